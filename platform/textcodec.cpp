@@ -1,0 +1,140 @@
+#include "platform/textcodec.h"
+
+#include <array>
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the undefined ones map to the C1 control of the same value.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
+
+} // namespace
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t min = 0;
+        char32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+DecodedText decodeText(const QByteArray& bytes)
+{
+    DecodedText result;
+    if (isValidUtf8(bytes)) {
+        if (bytes.startsWith(kUtf8Bom)) {
+            result.encoding = TextEncoding::Utf8WithBom;
+            result.text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        } else {
+            result.encoding = TextEncoding::Utf8;
+            result.text = QString::fromUtf8(bytes);
+        }
+        return result;
+    }
+    result.encoding = TextEncoding::Windows1252;
+    result.text.resize(bytes.size());
+    QChar* out = result.text.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(b);
+    }
+    return result;
+}
+
+bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out)
+{
+    out.clear();
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        out = text.toUtf8();
+        return true;
+    case TextEncoding::Utf8WithBom:
+        out = kUtf8Bom + text.toUtf8();
+        return true;
+    case TextEncoding::Windows1252:
+        break;
+    }
+    out.resize(text.size());
+    char* dst = out.data();
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+            *dst++ = static_cast<char>(u);
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < int(kHighControls.size()); ++i) {
+            if (kHighControls[i] == u) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            out.clear();
+            return false;
+        }
+        *dst++ = static_cast<char>(0x80 + found);
+    }
+    return true;
+}
+
+QString normaliseLineEnds(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    while (p < end) {
+        if (*p == QLatin1Char('\r')) {
+            result.append(QLatin1Char('\n'));
+            if (p + 1 < end && p[1] == QLatin1Char('\n'))
+                ++p;
+        } else {
+            result.append(*p);
+        }
+        ++p;
+    }
+    return result;
+}
+
+QString toCrLf(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return result;
+}
