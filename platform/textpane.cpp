@@ -1,0 +1,189 @@
+#include "platform/textpane.h"
+
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw FileOpenFailure(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileOpenFailure(path);
+    return bytes;
+}
+
+TextPane::TextPane(Mode mode, QWidget* parent)
+    : QWidget(parent)
+    , m_mode(mode)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (mode == Mode::Plain) {
+        auto* edit = new QPlainTextEdit(this);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setTabChangesFocus(false);
+        edit->document()->setUndoRedoEnabled(true);
+        m_editor = edit;
+    } else {
+        auto* edit = new QTextEdit(this);
+        edit->setAcceptRichText(true);
+        m_editor = edit;
+    }
+    m_editor->setObjectName(QStringLiteral("editor"));
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(m_editor);
+    setFocusProxy(m_editor);
+    m_editor->installEventFilter(this);
+
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_popup)
+            m_popup->popup(m_editor->viewport()->mapToGlobal(pos));
+    });
+}
+
+QPlainTextEdit* TextPane::plainEditor() const { return qobject_cast<QPlainTextEdit*>(m_editor); }
+
+QTextEdit* TextPane::richEditor() const { return qobject_cast<QTextEdit*>(m_editor); }
+
+QTextDocument* TextPane::document() const
+{
+    if (auto* plain = plainEditor())
+        return plain->document();
+    return richEditor()->document();
+}
+
+void TextPane::loadFromFile(const QString& path)
+{
+    const QByteArray bytes = readWholeFile(path);
+    DecodedText decoded = decodeText(bytes);
+    m_encoding = decoded.encoding;
+    setText(decoded.text);
+}
+
+void TextPane::setText(const QString& text)
+{
+    const QString normalised = normaliseLineEnds(text);
+    if (auto* plain = plainEditor())
+        plain->setPlainText(normalised);
+    else
+        richEditor()->setPlainText(normalised);
+}
+
+QString TextPane::text() const
+{
+    // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+QTextCursor TextPane::textCursor() const
+{
+    return plainEditor() ? plainEditor()->textCursor() : richEditor()->textCursor();
+}
+
+void TextPane::setTextCursor(const QTextCursor& cursor)
+{
+    if (auto* plain = plainEditor())
+        plain->setTextCursor(cursor);
+    else
+        richEditor()->setTextCursor(cursor);
+}
+
+int TextPane::selStart() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionStart();
+}
+
+int TextPane::selLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+QString TextPane::selectedText() const
+{
+    const QTextCursor cursor = textCursor();
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return selected;
+}
+
+void TextPane::setSelStart(int position)
+{
+    QTextCursor cursor(document());
+    const int last = document()->characterCount() - 1;
+    cursor.setPosition(qBound(0, position, qMax(0, last)));
+    setTextCursor(cursor);
+}
+
+void TextPane::setSelLength(int length)
+{
+    const int start = selStart();
+    QTextCursor cursor(document());
+    const int last = qMax(0, document()->characterCount() - 1);
+    cursor.setPosition(qBound(0, start, last));
+    cursor.setPosition(qBound(0, start + qMax(0, length), last), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    if (auto* plain = plainEditor())
+        plain->ensureCursorVisible();
+    else
+        richEditor()->ensureCursorVisible();
+}
+
+int TextPane::findText(const QString& what, int from, int to, bool caseSensitive) const
+{
+    const QString whole = text();
+    to = qMin<int>(to, whole.size());
+    if (what.isEmpty() || from < 0 || from > to)
+        return -1;
+    const int found = whole.indexOf(what, from, caseSensitive ? Qt::CaseSensitive
+                                                                : Qt::CaseInsensitive);
+    return (found >= 0 && found + what.size() <= to) ? found : -1;
+}
+
+void TextPane::setReadOnly(bool readOnly)
+{
+    if (auto* plain = plainEditor())
+        plain->setReadOnly(readOnly);
+    else
+        richEditor()->setReadOnly(readOnly);
+}
+
+bool TextPane::isReadOnly() const
+{
+    return plainEditor() ? plainEditor()->isReadOnly() : richEditor()->isReadOnly();
+}
+
+void TextPane::setReservedShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    m_reserved = shortcuts;
+}
+
+void TextPane::setPopupMenu(QMenu* menu) { m_popup = menu; }
+
+bool TextPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (m_reserved.contains(pressed)) {
+            // Leave the key to the menu shortcut (Ctrl+A is Save As, not select-all).
+            key->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

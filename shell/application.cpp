@@ -1,0 +1,59 @@
+#include "shell/application.h"
+
+#include "platform/guard.h"
+#include "windows/unit1.h"
+#include "windows/unit2.h"
+#include "windows/unit5.h"
+#include "workspace/sorrelby.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+TKYVProgram* KYVProgram = nullptr;
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm5* Form5 = nullptr;
+
+QString helpFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+           + QStringLiteral("/Sorrelby/Helpfile.hlp");
+}
+
+void initialiseApplication()
+{
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    qApp->setProperty("helpFile", helpFilePath());
+}
+
+namespace {
+
+template <typename Form> Form* createWithHandler()
+{
+    auto* form = new Form;
+    runGuarded([form] { form->FormCreate(); });
+    return form;
+}
+
+} // namespace
+
+void createWindowSet()
+{
+    KYVProgram = createWithHandler<TKYVProgram>();
+    Form1 = new TForm1;
+    Form2 = createWithHandler<TForm2>();
+    Form5 = createWithHandler<TForm5>();
+    KYVProgram->show();
+}
+
+void destroyWindowSet()
+{
+    delete Form5;
+    delete Form2;
+    delete Form1;
+    delete KYVProgram;
+    Form5 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+    KYVProgram = nullptr;
+}

@@ -1,0 +1,47 @@
+#include "workspace/panetable.h"
+
+#include <cstring>
+
+// clang-format off
+const std::array<PaneRow, kPaneCount> kPaneTable = {{
+    {"ammobox", 0, "Ammo", "ammos.kyv", "Ammoclasses1", "Ammo classes", "Ammo1", "Ammo",
+     "PopupMenu1", "Movethiswindow2", "Stopmovingthiswindow2"},
+    {"weaponbox", 1, "Weapons", "weps.kyv", "WeaponClasses1", "Weapon Classes", "Weapons1", "Weapons",
+     "PopupMenu2", "Movethiswindow3", "Stopmovingthiswindow3"},
+    {"highbox", 2, "High", "highs.kyv", "Highvehicleclasses1", "High vehicle classes", "findhigh", "High",
+     "PopupMenu3", "Movethiswindow4", "Stopmovingthiswindow4"},
+    {"landbox", 3, "Land", "lands.kyv", "Landvehicleclasses1", "Land vehicle classes", "findland", "Land",
+     "PopupMenu4", "Movethiswindow5", "Stopmovingthiswindow5"},
+    {"airbox", 4, "Air", "airs.kyv", "AirClasses1", "Air vehicle Classes", "findair", "Air",
+     "PopupMenu5", "Movethiswindow6", "Stopmovingthiswindow6"},
+    {"seabox", 5, "Sea", "ships.kyv", "Seaclasses1", "Sea vehicle classes", "findsea", "Sea",
+     "PopupMenu6", "Movethiswindow7", "Stopmovingthiswindow7"},
+    {"miscbox", 6, "Misc", "miscs.kyv", "MiscobjectsClasses1", "Misc objects Classes", "findmisc", "Misc",
+     "popupmenu7", "Movethiswindow1", "Stopmovingthiswindow1"},
+    {"editingtext", 7, "Editing Window", nullptr, "EditingWindow1", "Editing Window", nullptr, nullptr,
+     "editingtextpopup", "Movethewindow1", "Stopmovingthewindow1"},
+}};
+// clang-format on
+
+const PaneRow* paneByTab(int tab)
+{
+    return (tab >= 0 && tab < kPaneCount) ? &kPaneTable[tab] : nullptr;
+}
+
+const PaneRow* paneByControl(const char* control)
+{
+    for (const PaneRow& row : kPaneTable)
+        if (std::strcmp(row.control, control) == 0)
+            return &row;
+    return nullptr;
+}
+
+const PaneRow* paneByMenuItem(const char* itemName)
+{
+    auto is = [itemName](const char* name) { return name && std::strcmp(name, itemName) == 0; };
+    for (const PaneRow& row : kPaneTable)
+        if (is(row.windowsCommand) || is(row.searchCommand) || is(row.moveItem)
+            || is(row.stopItem))
+            return &row;
+    return nullptr;
+}

@@ -1,0 +1,218 @@
+#include "workspace/sorrelby.h"
+
+#include "platform/finddialog.h"
+#include "platform/guard.h"
+#include "platform/tabstrip.h"
+#include "platform/textpane.h"
+#include "shell/application.h"
+#include "windows/unit1.h"
+#include "windows/unit2.h"
+#include "windows/unit5.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const QString kFileFilter = QStringLiteral(
+    "Config Cpp Files (*.cpp);;Text Files (*.txt);;All Files (*.*)");
+
+QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& title,
+                            QFileDialog::AcceptMode mode)
+{
+    auto* dialog = new QFileDialog(parent, title);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setNameFilters(kFileFilter.split(QStringLiteral(";;")));
+    dialog->setDefaultSuffix(QStringLiteral("cpp"));
+    return dialog;
+}
+
+} // namespace
+
+TKYVProgram::TKYVProgram(QWidget* parent)
+    : QMainWindow(parent)
+{
+    ui.setupUi(this);
+    setObjectName(QStringLiteral("KYVProgram"));
+
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+
+    // Client area of 778 x 536 below the menu bar.
+    resize(778, 536 + menuBar()->sizeHint().height());
+    move(191, 146);
+
+    ui.editingtext->setText(QStringLiteral("editingtext"));
+    for (const PaneRow& row : kPaneTable) {
+        if (row.dataFile)
+            paneOf(row)->setReadOnly(true);
+        ui.PageControl1->addTab(QString::fromLatin1(row.tabCaption));
+    }
+    ui.PageControl1->setCurrentIndex(5); // "Sea", while the misc pane lies on top
+    ui.centralwidget->setTabStrip(ui.PageControl1);
+    ui.centralwidget->setFloatingPane(ui.editingtext);
+    ui.Memo1->hide();
+    ui.saveloadbox->hide();
+
+    OpenDialog1 = makeFileDialog(this, "OpenDialog1", QStringLiteral("Open File"),
+                                 QFileDialog::AcceptOpen);
+    OpenDialog1->selectFile(QStringLiteral("Config"));
+    SaveDialog1 = makeFileDialog(this, "SaveDialog1", QStringLiteral("Save File"),
+                                 QFileDialog::AcceptSave);
+    FindDialog1 = new FindDialog(this);
+    FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
+
+    buildPopupMenus();
+    wireMenus();
+    ui.editingtext->setFocus();
+}
+
+TKYVProgram::~TKYVProgram() = default;
+
+TextPane* TKYVProgram::paneOf(const PaneRow& row) const
+{
+    return findChild<TextPane*>(QString::fromLatin1(row.control));
+}
+
+TextPane* TKYVProgram::paneByTabIndex(int tab) const
+{
+    const PaneRow* row = paneByTab(tab);
+    return row ? paneOf(*row) : nullptr;
+}
+
+TextPane* TKYVProgram::paneByName(const QString& control) const
+{
+    const PaneRow* row = paneByControl(control.toLatin1().constData());
+    return row ? paneOf(*row) : nullptr;
+}
+
+void TKYVProgram::setOuterSize(const QSize& size)
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(size - frame);
+    // Give the client area its final size now, so that the editing pane's placement is
+    // measured against it.
+    const int menuHeight = menuBar()->sizeHint().height();
+    ui.centralwidget->resize(width(), height() - menuHeight);
+}
+
+void TKYVProgram::buildPopupMenus()
+{
+    for (const PaneRow& row : kPaneTable) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(row.popupMenu));
+        menu->addAction(findChild<QAction*>(QString::fromLatin1(row.moveItem)));
+        menu->addAction(findChild<QAction*>(QString::fromLatin1(row.stopItem)));
+        m_popups[row.tab] = menu;
+        paneOf(row)->setPopupMenu(menu);
+    }
+}
+
+void TKYVProgram::wireMenus()
+{
+    using Handler = void (TKYVProgram::*)();
+    struct Wiring {
+        QAction* action;
+        Handler handler;
+    };
+    const Wiring wiring[] = {
+        {ui.New1, &TKYVProgram::New1Click},
+        {ui.Open1, &TKYVProgram::Open1Click},
+        {ui.Save1, &TKYVProgram::Save1Click},
+        {ui.SaveAs1, &TKYVProgram::SaveAs1Click},
+        {ui.Exit2, &TKYVProgram::Exit2Click},
+        {ui.Checkinclasses1, &TKYVProgram::Checkinclasses1Click},
+        {ui.Preferences1, &TKYVProgram::Preferences1Click},
+        {ui.Ammoclasses1, &TKYVProgram::Ammoclasses1Click},
+        {ui.WeaponClasses1, &TKYVProgram::WeaponClasses1Click},
+        {ui.Highvehicleclasses1, &TKYVProgram::Highvehicleclasses1Click},
+        {ui.Landvehicleclasses1, &TKYVProgram::Landvehicleclasses1Click},
+        {ui.AirClasses1, &TKYVProgram::AirClasses1Click},
+        {ui.Seaclasses1, &TKYVProgram::Seaclasses1Click},
+        {ui.MiscobjectsClasses1, &TKYVProgram::MiscobjectsClasses1Click},
+        {ui.EditingWindow1, &TKYVProgram::EditingWindow1Click},
+        {ui.ResetAllWindows1, &TKYVProgram::ResetAllWindows1Click},
+        {ui.Movethiswindow2, &TKYVProgram::Movethiswindow2Click},
+        {ui.Movethiswindow3, &TKYVProgram::Movethiswindow3Click},
+        {ui.Movethiswindow4, &TKYVProgram::Movethiswindow4Click},
+        {ui.Movethiswindow5, &TKYVProgram::Movethiswindow5Click},
+        {ui.Movethiswindow6, &TKYVProgram::Movethiswindow6Click},
+        {ui.Movethiswindow7, &TKYVProgram::Movethiswindow7Click},
+        {ui.Movethiswindow1, &TKYVProgram::Movethiswindow1Click},
+        {ui.Movethewindow1, &TKYVProgram::Movethewindow1Click},
+        {ui.Stopmovingthiswindow2, &TKYVProgram::Stopmovingthiswindow2Click},
+        {ui.Stopmovingthiswindow3, &TKYVProgram::Stopmovingthiswindow3Click},
+        {ui.Stopmovingthiswindow4, &TKYVProgram::Stopmovingthiswindow4Click},
+        {ui.Stopmovingthiswindow5, &TKYVProgram::Stopmovingthiswindow5Click},
+        {ui.Stopmovingthiswindow6, &TKYVProgram::Stopmovingthiswindow6Click},
+        {ui.Stopmovingthiswindow7, &TKYVProgram::Stopmovingthiswindow7Click},
+        {ui.Stopmovingthiswindow1, &TKYVProgram::Stopmovingthiswindow1Click},
+        {ui.Stopmovingthewindow1, &TKYVProgram::Stopmovingthewindow1Click},
+        {ui.Ammo1, &TKYVProgram::Ammo1Click},
+        {ui.Weapons1, &TKYVProgram::Findweaponclick},
+        {ui.findhigh, &TKYVProgram::findhighClick},
+        {ui.findland, &TKYVProgram::FindLandClick},
+        {ui.findair, &TKYVProgram::FindAirClick},
+        {ui.findsea, &TKYVProgram::FindSeaClick},
+        {ui.findmisc, &TKYVProgram::FindMiscClick},
+        {ui.Help2, &TKYVProgram::Help2Click},
+        {ui.About1, &TKYVProgram::About1Click},
+    };
+    QList<QKeySequence> shortcuts;
+    for (const Wiring& w : wiring) {
+        const Handler handler = w.handler;
+        connect(w.action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+        if (!w.action->shortcut().isEmpty())
+            shortcuts.append(w.action->shortcut());
+    }
+    for (const PaneRow& row : kPaneTable)
+        paneOf(row)->setReservedShortcuts(shortcuts);
+
+    connect(ui.PageControl1, &TabStrip::currentChanged, this,
+            guarded([this] { PageControl1Change(); }));
+    connect(FindDialog1, &FindDialog::find, this, guarded([this] { FindDialog1Find(); }));
+}
+
+// Table-driven commands: each named handler runs the shared step for its pane.
+void TKYVProgram::Ammoclasses1Click() { showPaneFromWindowsMenu(0); }
+void TKYVProgram::WeaponClasses1Click() { showPaneFromWindowsMenu(1); }
+void TKYVProgram::Highvehicleclasses1Click() { showPaneFromWindowsMenu(2); }
+void TKYVProgram::Landvehicleclasses1Click() { showPaneFromWindowsMenu(3); }
+void TKYVProgram::AirClasses1Click() { showPaneFromWindowsMenu(4); }
+void TKYVProgram::Seaclasses1Click() { showPaneFromWindowsMenu(5); }
+void TKYVProgram::MiscobjectsClasses1Click() { showPaneFromWindowsMenu(6); }
+void TKYVProgram::EditingWindow1Click() { showPaneFromWindowsMenu(7); }
+
+void TKYVProgram::Movethiswindow2Click() { setMoveMode(0, true); }
+void TKYVProgram::Movethiswindow3Click() { setMoveMode(1, true); }
+void TKYVProgram::Movethiswindow4Click() { setMoveMode(2, true); }
+void TKYVProgram::Movethiswindow5Click() { setMoveMode(3, true); }
+void TKYVProgram::Movethiswindow6Click() { setMoveMode(4, true); }
+void TKYVProgram::Movethiswindow7Click() { setMoveMode(5, true); }
+void TKYVProgram::Movethiswindow1Click() { setMoveMode(6, true); }
+void TKYVProgram::Movethewindow1Click() { setMoveMode(7, true); }
+void TKYVProgram::Stopmovingthiswindow2Click() { setMoveMode(0, false); }
+void TKYVProgram::Stopmovingthiswindow3Click() { setMoveMode(1, false); }
+void TKYVProgram::Stopmovingthiswindow4Click() { setMoveMode(2, false); }
+void TKYVProgram::Stopmovingthiswindow5Click() { setMoveMode(3, false); }
+void TKYVProgram::Stopmovingthiswindow6Click() { setMoveMode(4, false); }
+void TKYVProgram::Stopmovingthiswindow7Click() { setMoveMode(5, false); }
+void TKYVProgram::Stopmovingthiswindow1Click() { setMoveMode(6, false); }
+void TKYVProgram::Stopmovingthewindow1Click() { setMoveMode(7, false); }
+
+void TKYVProgram::Ammo1Click() { startSearch(0); }
+void TKYVProgram::Findweaponclick() { startSearch(1); }
+void TKYVProgram::findhighClick() { startSearch(2); }
+void TKYVProgram::FindLandClick() { startSearch(3); }
+void TKYVProgram::FindAirClick() { startSearch(4); }
+void TKYVProgram::FindSeaClick() { startSearch(5); }
+void TKYVProgram::FindMiscClick() { startSearch(6); }
+
+// Secondary windows: showing a visible window leaves it where it is in the stacking order.
+void TKYVProgram::Preferences1Click() { Form5->setVisible(true); }
+void TKYVProgram::Help2Click() { Form2->setVisible(true); }
+void TKYVProgram::About1Click() { Form1->setVisible(true); }

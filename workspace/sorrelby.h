@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ui_sorrelby.h"
+#include "workspace/panetable.h"
+
+#include <QMainWindow>
+#include <array>
+
+class FindDialog;
+class QFileDialog;
+class QMenu;
+class TextPane;
+
+// The workspace window: editing pane, seven reference panes, tab strip and menus.
+class TKYVProgram : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TKYVProgram(QWidget* parent = nullptr);
+    ~TKYVProgram() override;
+
+    // Creation handler: the start-up loading.
+    void FormCreate();
+
+    // File menu
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Exit2Click();
+
+    // Tools menu
+    void Checkinclasses1Click();
+    void Preferences1Click();
+
+    // Windows menu and tab strip
+    void PageControl1Change();
+    void Ammoclasses1Click();
+    void WeaponClasses1Click();
+    void Highvehicleclasses1Click();
+    void Landvehicleclasses1Click();
+    void AirClasses1Click();
+    void Seaclasses1Click();
+    void MiscobjectsClasses1Click();
+    void EditingWindow1Click();
+    void ResetAllWindows1Click();
+
+    // Pop-up menus of the panes
+    void Movethiswindow2Click();
+    void Movethiswindow3Click();
+    void Movethiswindow4Click();
+    void Movethiswindow5Click();
+    void Movethiswindow6Click();
+    void Movethiswindow7Click();
+    void Movethiswindow1Click();
+    void Movethewindow1Click();
+    void Stopmovingthiswindow2Click();
+    void Stopmovingthiswindow3Click();
+    void Stopmovingthiswindow4Click();
+    void Stopmovingthiswindow5Click();
+    void Stopmovingthiswindow6Click();
+    void Stopmovingthiswindow7Click();
+    void Stopmovingthiswindow1Click();
+    void Stopmovingthewindow1Click();
+
+    // Search menu and find dialog
+    void Ammo1Click();
+    void Findweaponclick();
+    void findhighClick();
+    void FindLandClick();
+    void FindAirClick();
+    void FindSeaClick();
+    void FindMiscClick();
+    void FindDialog1Find();
+
+    // Help menu
+    void Help2Click();
+    void About1Click();
+
+    // Pane lookup from the pane table.
+    TextPane* paneOf(const PaneRow& row) const;
+    TextPane* paneByTabIndex(int tab) const;
+    TextPane* paneByName(const QString& control) const;
+
+    // Sets the outer size of the window (frame included where the window system reports
+    // one).
+    void setOuterSize(const QSize& size);
+
+    Ui::TKYVProgram ui;
+    QFileDialog* OpenDialog1 = nullptr; // open dialog of the File menu
+    QFileDialog* SaveDialog1 = nullptr; // save dialog of the File menu
+    FindDialog* FindDialog1 = nullptr;  // find dialog of the Search menu
+
+    // Control name of the reference pane that Find Next searches; empty at start.
+    QString searchTarget;
+
+private:
+    void wireMenus();
+    void buildPopupMenus();
+
+    // Shared steps of the table-driven commands.
+    void showPaneFromWindowsMenu(int tab);
+    void setMoveMode(int tab, bool movable);
+    void startSearch(int tab);
+
+    std::array<QMenu*, kPaneCount> m_popups{};
+};

@@ -1,0 +1,29 @@
+// Start-up loading of the workspace window: preferences, start document, reference data.
+
+#include "shell/preferences.h"
+#include "platform/textpane.h"
+#include "workspace/sorrelby.h"
+
+void TKYVProgram::FormCreate()
+{
+    PreferencesFile preferences(preferencesFilePath());
+
+    const int code = toWholeNumber(QString::fromLatin1(preferences.readLine()));
+    if (const auto size = windowSizeForCode(code))
+        setOuterSize(*size);
+    move(1, 1);
+    ui.centralwidget->placeFloatingPane(QPoint(0, 0));
+
+    const QByteArray entry = preferences.readLine();
+    const QString startDocument = entry == kTemplateKeyword ? QString::fromLatin1(kTemplateFileName)
+                                                            : entryFromBytes(entry);
+
+    ui.editingtext->loadFromFile(startDocument);
+    // The start document is kept as loaded for New.
+    ui.Memo1->setPlainText(ui.editingtext->text());
+
+    for (const PaneRow& row : kPaneTable) {
+        if (row.dataFile)
+            paneOf(row)->loadFromFile(QString::fromLatin1(row.dataFile));
+    }
+}
