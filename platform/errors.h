@@ -6,7 +6,9 @@
 // A failure the program reports to the user: the message is shown in an error box.
 class Failure : public std::exception {
 public:
-    explicit Failure(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit Failure(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8()) {}
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 

@@ -1,8 +1,7 @@
 #include "platform/finddialog.h"
 
 FindDialog::FindDialog(QWidget* parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
 }

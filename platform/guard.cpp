@@ -6,8 +6,7 @@
 #include <QString>
 #include <new>
 
-void runGuarded(const std::function<void()>& handler)
-{
+void runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const Failure& failure) {

@@ -7,7 +7,6 @@
 void runGuarded(const std::function<void()>& handler);
 
 // The handler wrapped for a signal connection.
-template <typename Handler> auto guarded(Handler handler)
-{
+template <typename Handler> auto guarded(Handler handler) {
     return [handler]() { runGuarded(handler); };
 }

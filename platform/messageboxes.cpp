@@ -3,25 +3,24 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-QString applicationTitle() { return QCoreApplication::applicationName(); }
+QString applicationTitle() {
+    return QCoreApplication::applicationName();
+}
 
-QString withFullStop(const QString& message)
-{
+QString withFullStop(const QString& message) {
     if (!message.isEmpty() && message.back().unicode() > u'.')
         return message + QLatin1Char('.');
     return message;
 }
 
-void showErrorBox(const QString& message)
-{
+void showErrorBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), withFullStop(message),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }
 
-bool askConfirmation(const QString& question)
-{
+bool askConfirmation(const QString& question) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
                     QMessageBox::Yes | QMessageBox::No);
     box.setObjectName(QStringLiteral("ConfirmBox"));
@@ -30,8 +29,7 @@ bool askConfirmation(const QString& question)
     return box.exec() == QMessageBox::Yes;
 }
 
-void showInformation(const QString& message)
-{
+void showInformation(const QString& message) {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), message, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.exec();

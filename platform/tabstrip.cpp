@@ -6,59 +6,58 @@
 #include <QStylePainter>
 
 TabStrip::TabStrip(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void TabStrip::addTab(const QString& text)
-{
+void TabStrip::addTab(const QString& text) {
     m_tabs.append(text);
     updateGeometry();
     update();
 }
 
-void TabStrip::setCurrentIndex(int index)
-{
+void TabStrip::setCurrentIndex(int index) {
     if (index < -1 || index >= count() || index == m_current)
         return;
     m_current = index;
     update();
 }
 
-int TabStrip::tabsPerRow(int width) const { return qMax(1, width / kTabWidth); }
+int TabStrip::tabsPerRow(int width) const {
+    return qMax(1, width / kTabWidth);
+}
 
-int TabStrip::rowCountFor(int width) const
-{
+int TabStrip::rowCountFor(int width) const {
     if (m_tabs.isEmpty())
         return 1;
     const int perRow = tabsPerRow(width);
     return (count() + perRow - 1) / perRow;
 }
 
-int TabStrip::heightForWidth(int width) const { return rowCountFor(width) * kTabHeight; }
+int TabStrip::heightForWidth(int width) const {
+    return rowCountFor(width) * kTabHeight;
+}
 
-QSize TabStrip::sizeHint() const { return {count() * kTabWidth, kTabHeight}; }
+QSize TabStrip::sizeHint() const {
+    return {count() * kTabWidth, kTabHeight};
+}
 
-QRect TabStrip::tabRect(int index) const
-{
+QRect TabStrip::tabRect(int index) const {
     if (index < 0 || index >= count())
         return {};
     const int perRow = tabsPerRow(width());
     return {(index % perRow) * kTabWidth, (index / perRow) * kTabHeight, kTabWidth, kTabHeight};
 }
 
-int TabStrip::tabAt(const QPoint& point) const
-{
+int TabStrip::tabAt(const QPoint& point) const {
     for (int i = 0; i < count(); ++i)
         if (tabRect(i).contains(point))
             return i;
     return -1;
 }
 
-void TabStrip::selectByUser(int index)
-{
+void TabStrip::selectByUser(int index) {
     if (index < 0 || index >= count() || index == m_current)
         return;
     m_current = index;
@@ -66,8 +65,7 @@ void TabStrip::selectByUser(int index)
     emit currentChanged(index);
 }
 
-void TabStrip::paintEvent(QPaintEvent*)
-{
+void TabStrip::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     for (int i = 0; i < count(); ++i) {
         QStyleOptionTab option;
@@ -88,14 +86,12 @@ void TabStrip::paintEvent(QPaintEvent*)
     }
 }
 
-void TabStrip::mousePressEvent(QMouseEvent* event)
-{
+void TabStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         selectByUser(tabAt(event->position().toPoint()));
 }
 
-void TabStrip::keyPressEvent(QKeyEvent* event)
-{
+void TabStrip::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left:
         selectByUser(m_current - 1);

@@ -15,8 +15,7 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 } // namespace
 
-bool isValidUtf8(const QByteArray& bytes)
-{
+bool isValidUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
@@ -51,8 +50,7 @@ bool isValidUtf8(const QByteArray& bytes)
     return true;
 }
 
-DecodedText decodeText(const QByteArray& bytes)
-{
+DecodedText decodeText(const QByteArray& bytes) {
     DecodedText result;
     if (isValidUtf8(bytes)) {
         if (bytes.startsWith(kUtf8Bom)) {
@@ -74,8 +72,7 @@ DecodedText decodeText(const QByteArray& bytes)
     return result;
 }
 
-bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out)
-{
+bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out) {
     out.clear();
     switch (encoding) {
     case TextEncoding::Utf8:
@@ -111,8 +108,7 @@ bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out)
     return true;
 }
 
-QString normaliseLineEnds(const QString& text)
-{
+QString normaliseLineEnds(const QString& text) {
     if (!text.contains(QLatin1Char('\r')))
         return text;
     QString result;
@@ -132,8 +128,7 @@ QString normaliseLineEnds(const QString& text)
     return result;
 }
 
-QString toCrLf(const QString& text)
-{
+QString toCrLf(const QString& text) {
     QString result = text;
     result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return result;

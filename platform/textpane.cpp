@@ -10,8 +10,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-QByteArray readWholeFile(const QString& path)
-{
+QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw FileOpenFailure(path);
@@ -23,8 +22,7 @@ QByteArray readWholeFile(const QString& path)
 
 TextPane::TextPane(Mode mode, QWidget* parent)
     : QWidget(parent)
-    , m_mode(mode)
-{
+    , m_mode(mode) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (mode == Mode::Plain) {
@@ -52,27 +50,28 @@ TextPane::TextPane(Mode mode, QWidget* parent)
     });
 }
 
-QPlainTextEdit* TextPane::plainEditor() const { return qobject_cast<QPlainTextEdit*>(m_editor); }
+QPlainTextEdit* TextPane::plainEditor() const {
+    return qobject_cast<QPlainTextEdit*>(m_editor);
+}
 
-QTextEdit* TextPane::richEditor() const { return qobject_cast<QTextEdit*>(m_editor); }
+QTextEdit* TextPane::richEditor() const {
+    return qobject_cast<QTextEdit*>(m_editor);
+}
 
-QTextDocument* TextPane::document() const
-{
+QTextDocument* TextPane::document() const {
     if (auto* plain = plainEditor())
         return plain->document();
     return richEditor()->document();
 }
 
-void TextPane::loadFromFile(const QString& path)
-{
+void TextPane::loadFromFile(const QString& path) {
     const QByteArray bytes = readWholeFile(path);
     DecodedText decoded = decodeText(bytes);
     m_encoding = decoded.encoding;
     setText(decoded.text);
 }
 
-void TextPane::setText(const QString& text)
-{
+void TextPane::setText(const QString& text) {
     const QString normalised = normaliseLineEnds(text);
     if (auto* plain = plainEditor())
         plain->setPlainText(normalised);
@@ -80,57 +79,49 @@ void TextPane::setText(const QString& text)
         richEditor()->setPlainText(normalised);
 }
 
-QString TextPane::text() const
-{
+QString TextPane::text() const {
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return raw;
 }
 
-QTextCursor TextPane::textCursor() const
-{
+QTextCursor TextPane::textCursor() const {
     return plainEditor() ? plainEditor()->textCursor() : richEditor()->textCursor();
 }
 
-void TextPane::setTextCursor(const QTextCursor& cursor)
-{
+void TextPane::setTextCursor(const QTextCursor& cursor) {
     if (auto* plain = plainEditor())
         plain->setTextCursor(cursor);
     else
         richEditor()->setTextCursor(cursor);
 }
 
-int TextPane::selStart() const
-{
+int TextPane::selStart() const {
     const QTextCursor cursor = textCursor();
     return cursor.selectionStart();
 }
 
-int TextPane::selLength() const
-{
+int TextPane::selLength() const {
     const QTextCursor cursor = textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
-QString TextPane::selectedText() const
-{
+QString TextPane::selectedText() const {
     const QTextCursor cursor = textCursor();
     QString selected = cursor.selectedText();
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return selected;
 }
 
-void TextPane::setSelStart(int position)
-{
+void TextPane::setSelStart(int position) {
     QTextCursor cursor(document());
     const int last = document()->characterCount() - 1;
     cursor.setPosition(qBound(0, position, qMax(0, last)));
     setTextCursor(cursor);
 }
 
-void TextPane::setSelLength(int length)
-{
+void TextPane::setSelLength(int length) {
     const int start = selStart();
     QTextCursor cursor(document());
     const int last = qMax(0, document()->characterCount() - 1);
@@ -143,39 +134,36 @@ void TextPane::setSelLength(int length)
         richEditor()->ensureCursorVisible();
 }
 
-int TextPane::findText(const QString& what, int from, int to, bool caseSensitive) const
-{
+int TextPane::findText(const QString& what, int from, int to, bool caseSensitive) const {
     const QString whole = text();
     to = qMin<int>(to, whole.size());
     if (what.isEmpty() || from < 0 || from > to)
         return -1;
-    const int found = whole.indexOf(what, from, caseSensitive ? Qt::CaseSensitive
-                                                                : Qt::CaseInsensitive);
+    const int found =
+        whole.indexOf(what, from, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
     return (found >= 0 && found + what.size() <= to) ? found : -1;
 }
 
-void TextPane::setReadOnly(bool readOnly)
-{
+void TextPane::setReadOnly(bool readOnly) {
     if (auto* plain = plainEditor())
         plain->setReadOnly(readOnly);
     else
         richEditor()->setReadOnly(readOnly);
 }
 
-bool TextPane::isReadOnly() const
-{
+bool TextPane::isReadOnly() const {
     return plainEditor() ? plainEditor()->isReadOnly() : richEditor()->isReadOnly();
 }
 
-void TextPane::setReservedShortcuts(const QList<QKeySequence>& shortcuts)
-{
+void TextPane::setReservedShortcuts(const QList<QKeySequence>& shortcuts) {
     m_reserved = shortcuts;
 }
 
-void TextPane::setPopupMenu(QMenu* menu) { m_popup = menu; }
+void TextPane::setPopupMenu(QMenu* menu) {
+    m_popup = menu;
+}
 
-bool TextPane::eventFilter(QObject* watched, QEvent* event)
-{
+bool TextPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());

@@ -78,13 +78,15 @@ private:
 class PlainTextPane : public TextPane {
     Q_OBJECT
 public:
-    explicit PlainTextPane(QWidget* parent = nullptr) : TextPane(Mode::Plain, parent) {}
+    explicit PlainTextPane(QWidget* parent = nullptr)
+        : TextPane(Mode::Plain, parent) {}
 };
 
 class RichTextPane : public TextPane {
     Q_OBJECT
 public:
-    explicit RichTextPane(QWidget* parent = nullptr) : TextPane(Mode::Rich, parent) {}
+    explicit RichTextPane(QWidget* parent = nullptr)
+        : TextPane(Mode::Rich, parent) {}
 };
 
 // Reads a whole file. Throws FileOpenFailure(path) when it cannot be opened or read.

@@ -14,22 +14,19 @@ TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 TForm5* Form5 = nullptr;
 
-QString helpFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/Sorrelby/Helpfile.hlp");
+QString helpFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/Sorrelby/Helpfile.hlp");
 }
 
-void initialiseApplication()
-{
+void initialiseApplication() {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     qApp->setProperty("helpFile", helpFilePath());
 }
 
 namespace {
 
-template <typename Form> Form* createWithHandler()
-{
+template <typename Form> Form* createWithHandler() {
     auto* form = new Form;
     runGuarded([form] { form->FormCreate(); });
     return form;
@@ -37,8 +34,7 @@ template <typename Form> Form* createWithHandler()
 
 } // namespace
 
-void createWindowSet()
-{
+void createWindowSet() {
     KYVProgram = createWithHandler<TKYVProgram>();
     Form1 = new TForm1;
     Form2 = createWithHandler<TForm2>();
@@ -46,8 +42,7 @@ void createWindowSet()
     KYVProgram->show();
 }
 
-void destroyWindowSet()
-{
+void destroyWindowSet() {
     delete Form5;
     delete Form2;
     delete Form1;

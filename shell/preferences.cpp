@@ -11,14 +11,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-QString preferencesFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/kyvwendrake.cfg");
+QString preferencesFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kyvwendrake.cfg");
 }
 
-std::optional<int> parseWholeNumber(const QString& text)
-{
+std::optional<int> parseWholeNumber(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == QLatin1Char(' '))
@@ -41,8 +39,8 @@ std::optional<int> parseWholeNumber(const QString& text)
     if (text[i] == QLatin1Char('$') || text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X')) {
         hex = true;
         i += 1;
-    } else if (text[i] == QLatin1Char('0') && i + 1 < n
-               && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    } else if (text[i] == QLatin1Char('0') && i + 1 < n &&
+               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         hex = true;
         i += 2;
     }
@@ -85,15 +83,13 @@ std::optional<int> parseWholeNumber(const QString& text)
     return static_cast<int>(value);
 }
 
-int toWholeNumber(const QString& text)
-{
+int toWholeNumber(const QString& text) {
     if (const auto value = parseWholeNumber(text))
         return *value;
     throw ConvertFailure(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
-std::optional<QSize> windowSizeForCode(int code)
-{
+std::optional<QSize> windowSizeForCode(int code) {
     switch (code) {
     case 0:
         return QSize(640, 455);
@@ -108,8 +104,7 @@ std::optional<QSize> windowSizeForCode(int code)
 
 namespace {
 
-[[noreturn]] void throwOpenFailure(int error, const QString& path)
-{
+[[noreturn]] void throwOpenFailure(int error, const QString& path) {
     switch (error) {
     case ENOENT:
         // A missing folder is reported differently from a missing file.
@@ -132,8 +127,7 @@ namespace {
 
 } // namespace
 
-PreferencesFile::PreferencesFile(const QString& path)
-{
+PreferencesFile::PreferencesFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -155,8 +149,7 @@ PreferencesFile::PreferencesFile(const QString& path)
     ::close(fd);
 }
 
-QByteArray PreferencesFile::readLine()
-{
+QByteArray PreferencesFile::readLine() {
     QByteArray line;
     const qsizetype n = m_bytes.size();
     while (m_pos < n) {
@@ -175,13 +168,16 @@ QByteArray PreferencesFile::readLine()
     return line;
 }
 
-QString entryFromBytes(const QByteArray& line) { return QFile::decodeName(line); }
+QString entryFromBytes(const QByteArray& line) {
+    return QFile::decodeName(line);
+}
 
-QByteArray entryToBytes(const QString& entry) { return QFile::encodeName(entry); }
+QByteArray entryToBytes(const QString& entry) {
+    return QFile::encodeName(entry);
+}
 
 void writePreferencesFile(const QString& path, std::optional<int> sizeChoice,
-                          const QString& defaultFileEntry)
-{
+                          const QString& defaultFileEntry) {
     QByteArray bytes;
     if (sizeChoice && *sizeChoice >= 0 && *sizeChoice <= 2)
         bytes = QByteArray::number(*sizeChoice);

@@ -7,8 +7,7 @@
 #include <QPushButton>
 
 TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Help"));
@@ -25,6 +24,10 @@ TForm2::TForm2(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
 }
 
-void TForm2::FormCreate() { RichEdit1->loadFromFile(QStringLiteral("helpfiledoc.rtf")); }
+void TForm2::FormCreate() {
+    RichEdit1->loadFromFile(QStringLiteral("helpfiledoc.rtf"));
+}
 
-void TForm2::Button1Click() { hide(); }
+void TForm2::Button1Click() {
+    hide();
+}

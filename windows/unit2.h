@@ -16,6 +16,6 @@ public:
     // "Back"
     void Button1Click();
 
-    TextPane* RichEdit1 = nullptr; // the help document
+    TextPane* RichEdit1 = nullptr;  // the help document
     QPushButton* Button1 = nullptr; // "Back"
 };

@@ -3,8 +3,7 @@
 #include "shell/preferences.h"
 
 TForm5::TForm5(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+    : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form5"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Your Wendrake Preferences."));
@@ -12,4 +11,6 @@ TForm5::TForm5(QWidget* parent)
     move(226, 181);
 }
 
-void TForm5::FormCreate() { preferencesPath = preferencesFilePath(); }
+void TForm5::FormCreate() {
+    preferencesPath = preferencesFilePath();
+}

@@ -23,25 +23,21 @@ const std::array<PaneRow, kPaneCount> kPaneTable = {{
 }};
 // clang-format on
 
-const PaneRow* paneByTab(int tab)
-{
+const PaneRow* paneByTab(int tab) {
     return (tab >= 0 && tab < kPaneCount) ? &kPaneTable[tab] : nullptr;
 }
 
-const PaneRow* paneByControl(const char* control)
-{
+const PaneRow* paneByControl(const char* control) {
     for (const PaneRow& row : kPaneTable)
         if (std::strcmp(row.control, control) == 0)
             return &row;
     return nullptr;
 }
 
-const PaneRow* paneByMenuItem(const char* itemName)
-{
+const PaneRow* paneByMenuItem(const char* itemName) {
     auto is = [itemName](const char* name) { return name && std::strcmp(name, itemName) == 0; };
     for (const PaneRow& row : kPaneTable)
-        if (is(row.windowsCommand) || is(row.searchCommand) || is(row.moveItem)
-            || is(row.stopItem))
+        if (is(row.windowsCommand) || is(row.searchCommand) || is(row.moveItem) || is(row.stopItem))
             return &row;
     return nullptr;
 }

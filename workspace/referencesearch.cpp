@@ -5,8 +5,7 @@
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
-void TKYVProgram::startSearch(int tab)
-{
+void TKYVProgram::startSearch(int tab) {
     const PaneRow& row = kPaneTable[tab];
     searchTarget = QString::fromLatin1(row.control);
     if (!FindDialog1->isVisible())

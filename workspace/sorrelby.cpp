@@ -15,12 +15,11 @@
 
 namespace {
 
-const QString kFileFilter = QStringLiteral(
-    "Config Cpp Files (*.cpp);;Text Files (*.txt);;All Files (*.*)");
+const QString kFileFilter =
+    QStringLiteral("Config Cpp Files (*.cpp);;Text Files (*.txt);;All Files (*.*)");
 
 QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& title,
-                            QFileDialog::AcceptMode mode)
-{
+                            QFileDialog::AcceptMode mode) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -33,8 +32,7 @@ QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& ti
 } // namespace
 
 TKYVProgram::TKYVProgram(QWidget* parent)
-    : QMainWindow(parent)
-{
+    : QMainWindow(parent) {
     ui.setupUi(this);
     setObjectName(QStringLiteral("KYVProgram"));
 
@@ -58,11 +56,11 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     ui.Memo1->hide();
     ui.saveloadbox->hide();
 
-    OpenDialog1 = makeFileDialog(this, "OpenDialog1", QStringLiteral("Open File"),
-                                 QFileDialog::AcceptOpen);
+    OpenDialog1 =
+        makeFileDialog(this, "OpenDialog1", QStringLiteral("Open File"), QFileDialog::AcceptOpen);
     OpenDialog1->selectFile(QStringLiteral("Config"));
-    SaveDialog1 = makeFileDialog(this, "SaveDialog1", QStringLiteral("Save File"),
-                                 QFileDialog::AcceptSave);
+    SaveDialog1 =
+        makeFileDialog(this, "SaveDialog1", QStringLiteral("Save File"), QFileDialog::AcceptSave);
     FindDialog1 = new FindDialog(this);
     FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
 
@@ -73,35 +71,50 @@ TKYVProgram::TKYVProgram(QWidget* parent)
 
 TKYVProgram::~TKYVProgram() = default;
 
-TextPane* TKYVProgram::paneOf(const PaneRow& row) const
-{
+TextPane* TKYVProgram::paneOf(const PaneRow& row) const {
     return findChild<TextPane*>(QString::fromLatin1(row.control));
 }
 
-TextPane* TKYVProgram::paneByTabIndex(int tab) const
-{
+TextPane* TKYVProgram::paneByTabIndex(int tab) const {
     const PaneRow* row = paneByTab(tab);
     return row ? paneOf(*row) : nullptr;
 }
 
-TextPane* TKYVProgram::paneByName(const QString& control) const
-{
+TextPane* TKYVProgram::paneByName(const QString& control) const {
     const PaneRow* row = paneByControl(control.toLatin1().constData());
     return row ? paneOf(*row) : nullptr;
 }
 
-void TKYVProgram::setOuterSize(const QSize& size)
-{
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(size - frame);
+void TKYVProgram::setOuterSize(const QSize& size) {
+    m_outerSize = size;
+    applyOuterSize();
     // Give the client area its final size now, so that the editing pane's placement is
     // measured against it.
     const int menuHeight = menuBar()->sizeHint().height();
     ui.centralwidget->resize(width(), height() - menuHeight);
 }
 
-void TKYVProgram::buildPopupMenus()
-{
+void TKYVProgram::applyOuterSize() {
+    if (!m_outerSize)
+        return;
+    const QPoint topLeft = frameGeometry().topLeft();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (size() == *m_outerSize - frame)
+        return;
+    ui.centralwidget->keepPaneOnNextResize();
+    resize(*m_outerSize - frame);
+    move(topLeft);
+}
+
+void TKYVProgram::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Now that the window system has given the window its frame, make the outer size the
+    // one asked for.
+    applyOuterSize();
+    m_outerSize.reset();
+}
+
+void TKYVProgram::buildPopupMenus() {
     for (const PaneRow& row : kPaneTable) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(row.popupMenu));
@@ -112,8 +125,7 @@ void TKYVProgram::buildPopupMenus()
     }
 }
 
-void TKYVProgram::wireMenus()
-{
+void TKYVProgram::wireMenus() {
     using Handler = void (TKYVProgram::*)();
     struct Wiring {
         QAction* action;
@@ -165,7 +177,8 @@ void TKYVProgram::wireMenus()
     QList<QKeySequence> shortcuts;
     for (const Wiring& w : wiring) {
         const Handler handler = w.handler;
-        connect(w.action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+        connect(w.action, &QAction::triggered, this,
+                guarded([this, handler] { (this->*handler)(); }));
         if (!w.action->shortcut().isEmpty())
             shortcuts.append(w.action->shortcut());
     }
@@ -178,41 +191,109 @@ void TKYVProgram::wireMenus()
 }
 
 // Table-driven commands: each named handler runs the shared step for its pane.
-void TKYVProgram::Ammoclasses1Click() { showPaneFromWindowsMenu(0); }
-void TKYVProgram::WeaponClasses1Click() { showPaneFromWindowsMenu(1); }
-void TKYVProgram::Highvehicleclasses1Click() { showPaneFromWindowsMenu(2); }
-void TKYVProgram::Landvehicleclasses1Click() { showPaneFromWindowsMenu(3); }
-void TKYVProgram::AirClasses1Click() { showPaneFromWindowsMenu(4); }
-void TKYVProgram::Seaclasses1Click() { showPaneFromWindowsMenu(5); }
-void TKYVProgram::MiscobjectsClasses1Click() { showPaneFromWindowsMenu(6); }
-void TKYVProgram::EditingWindow1Click() { showPaneFromWindowsMenu(7); }
+void TKYVProgram::Ammoclasses1Click() {
+    showPaneFromWindowsMenu(0);
+}
+void TKYVProgram::WeaponClasses1Click() {
+    showPaneFromWindowsMenu(1);
+}
+void TKYVProgram::Highvehicleclasses1Click() {
+    showPaneFromWindowsMenu(2);
+}
+void TKYVProgram::Landvehicleclasses1Click() {
+    showPaneFromWindowsMenu(3);
+}
+void TKYVProgram::AirClasses1Click() {
+    showPaneFromWindowsMenu(4);
+}
+void TKYVProgram::Seaclasses1Click() {
+    showPaneFromWindowsMenu(5);
+}
+void TKYVProgram::MiscobjectsClasses1Click() {
+    showPaneFromWindowsMenu(6);
+}
+void TKYVProgram::EditingWindow1Click() {
+    showPaneFromWindowsMenu(7);
+}
 
-void TKYVProgram::Movethiswindow2Click() { setMoveMode(0, true); }
-void TKYVProgram::Movethiswindow3Click() { setMoveMode(1, true); }
-void TKYVProgram::Movethiswindow4Click() { setMoveMode(2, true); }
-void TKYVProgram::Movethiswindow5Click() { setMoveMode(3, true); }
-void TKYVProgram::Movethiswindow6Click() { setMoveMode(4, true); }
-void TKYVProgram::Movethiswindow7Click() { setMoveMode(5, true); }
-void TKYVProgram::Movethiswindow1Click() { setMoveMode(6, true); }
-void TKYVProgram::Movethewindow1Click() { setMoveMode(7, true); }
-void TKYVProgram::Stopmovingthiswindow2Click() { setMoveMode(0, false); }
-void TKYVProgram::Stopmovingthiswindow3Click() { setMoveMode(1, false); }
-void TKYVProgram::Stopmovingthiswindow4Click() { setMoveMode(2, false); }
-void TKYVProgram::Stopmovingthiswindow5Click() { setMoveMode(3, false); }
-void TKYVProgram::Stopmovingthiswindow6Click() { setMoveMode(4, false); }
-void TKYVProgram::Stopmovingthiswindow7Click() { setMoveMode(5, false); }
-void TKYVProgram::Stopmovingthiswindow1Click() { setMoveMode(6, false); }
-void TKYVProgram::Stopmovingthewindow1Click() { setMoveMode(7, false); }
+void TKYVProgram::Movethiswindow2Click() {
+    setMoveMode(0, true);
+}
+void TKYVProgram::Movethiswindow3Click() {
+    setMoveMode(1, true);
+}
+void TKYVProgram::Movethiswindow4Click() {
+    setMoveMode(2, true);
+}
+void TKYVProgram::Movethiswindow5Click() {
+    setMoveMode(3, true);
+}
+void TKYVProgram::Movethiswindow6Click() {
+    setMoveMode(4, true);
+}
+void TKYVProgram::Movethiswindow7Click() {
+    setMoveMode(5, true);
+}
+void TKYVProgram::Movethiswindow1Click() {
+    setMoveMode(6, true);
+}
+void TKYVProgram::Movethewindow1Click() {
+    setMoveMode(7, true);
+}
+void TKYVProgram::Stopmovingthiswindow2Click() {
+    setMoveMode(0, false);
+}
+void TKYVProgram::Stopmovingthiswindow3Click() {
+    setMoveMode(1, false);
+}
+void TKYVProgram::Stopmovingthiswindow4Click() {
+    setMoveMode(2, false);
+}
+void TKYVProgram::Stopmovingthiswindow5Click() {
+    setMoveMode(3, false);
+}
+void TKYVProgram::Stopmovingthiswindow6Click() {
+    setMoveMode(4, false);
+}
+void TKYVProgram::Stopmovingthiswindow7Click() {
+    setMoveMode(5, false);
+}
+void TKYVProgram::Stopmovingthiswindow1Click() {
+    setMoveMode(6, false);
+}
+void TKYVProgram::Stopmovingthewindow1Click() {
+    setMoveMode(7, false);
+}
 
-void TKYVProgram::Ammo1Click() { startSearch(0); }
-void TKYVProgram::Findweaponclick() { startSearch(1); }
-void TKYVProgram::findhighClick() { startSearch(2); }
-void TKYVProgram::FindLandClick() { startSearch(3); }
-void TKYVProgram::FindAirClick() { startSearch(4); }
-void TKYVProgram::FindSeaClick() { startSearch(5); }
-void TKYVProgram::FindMiscClick() { startSearch(6); }
+void TKYVProgram::Ammo1Click() {
+    startSearch(0);
+}
+void TKYVProgram::Findweaponclick() {
+    startSearch(1);
+}
+void TKYVProgram::findhighClick() {
+    startSearch(2);
+}
+void TKYVProgram::FindLandClick() {
+    startSearch(3);
+}
+void TKYVProgram::FindAirClick() {
+    startSearch(4);
+}
+void TKYVProgram::FindSeaClick() {
+    startSearch(5);
+}
+void TKYVProgram::FindMiscClick() {
+    startSearch(6);
+}
 
 // Secondary windows: showing a visible window leaves it where it is in the stacking order.
-void TKYVProgram::Preferences1Click() { Form5->setVisible(true); }
-void TKYVProgram::Help2Click() { Form2->setVisible(true); }
-void TKYVProgram::About1Click() { Form1->setVisible(true); }
+void TKYVProgram::Preferences1Click() {
+    Form5->setVisible(true);
+}
+void TKYVProgram::Help2Click() {
+    Form2->setVisible(true);
+}
+void TKYVProgram::About1Click() {
+    Form1->setVisible(true);
+}

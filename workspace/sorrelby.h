@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 
 class FindDialog;
 class QFileDialog;
@@ -93,7 +94,11 @@ public:
     // Control name of the reference pane that Find Next searches; empty at start.
     QString searchTarget;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void applyOuterSize();
     void wireMenus();
     void buildPopupMenus();
 
@@ -103,4 +108,6 @@ private:
     void startSearch(int tab);
 
     std::array<QMenu*, kPaneCount> m_popups{};
+    // The outer size asked for; the frame is known only once the window is shown.
+    std::optional<QSize> m_outerSize;
 };

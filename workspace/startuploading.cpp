@@ -1,11 +1,10 @@
 // Start-up loading of the workspace window: preferences, start document, reference data.
 
-#include "shell/preferences.h"
 #include "platform/textpane.h"
+#include "shell/preferences.h"
 #include "workspace/sorrelby.h"
 
-void TKYVProgram::FormCreate()
-{
+void TKYVProgram::FormCreate() {
     PreferencesFile preferences(preferencesFilePath());
 
     const int code = toWholeNumber(QString::fromLatin1(preferences.readLine()));
@@ -15,8 +14,8 @@ void TKYVProgram::FormCreate()
     ui.centralwidget->placeFloatingPane(QPoint(0, 0));
 
     const QByteArray entry = preferences.readLine();
-    const QString startDocument = entry == kTemplateKeyword ? QString::fromLatin1(kTemplateFileName)
-                                                            : entryFromBytes(entry);
+    const QString startDocument =
+        entry == kTemplateKeyword ? QString::fromLatin1(kTemplateFileName) : entryFromBytes(entry);
 
     ui.editingtext->loadFromFile(startDocument);
     // The start document is kept as loaded for New.

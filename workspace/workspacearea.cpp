@@ -5,32 +5,26 @@
 #include <QResizeEvent>
 
 WorkspaceArea::WorkspaceArea(QWidget* parent)
-    : QWidget(parent)
-{
-}
+    : QWidget(parent) {}
 
-void WorkspaceArea::setTabStrip(TabStrip* strip)
-{
+void WorkspaceArea::setTabStrip(TabStrip* strip) {
     m_tabStrip = strip;
     layOutTabStrip();
 }
 
-void WorkspaceArea::setFloatingPane(QWidget* pane)
-{
+void WorkspaceArea::setFloatingPane(QWidget* pane) {
     m_pane = pane;
     notePlacement();
 }
 
-void WorkspaceArea::placeFloatingPane(const QPoint& topLeft)
-{
+void WorkspaceArea::placeFloatingPane(const QPoint& topLeft) {
     if (!m_pane)
         return;
     m_pane->move(topLeft);
     notePlacement();
 }
 
-void WorkspaceArea::notePlacement()
-{
+void WorkspaceArea::notePlacement() {
     // Before the area is shown its size is not final: take the fraction at the first
     // resize instead.
     m_centreFraction.reset();
@@ -40,8 +34,7 @@ void WorkspaceArea::notePlacement()
     }
 }
 
-void WorkspaceArea::resizeEvent(QResizeEvent* event)
-{
+void WorkspaceArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutTabStrip();
     if (!m_pane || m_pane->parentWidget() != this || width() <= 0 || height() <= 0)
@@ -56,8 +49,7 @@ void WorkspaceArea::resizeEvent(QResizeEvent* event)
     m_pane->move(qRound(centre.x() - size.width() / 2), qRound(centre.y() - size.height() / 2));
 }
 
-void WorkspaceArea::layOutTabStrip()
-{
+void WorkspaceArea::layOutTabStrip() {
     if (!m_tabStrip)
         return;
     const int h = m_tabStrip->heightForWidth(width());

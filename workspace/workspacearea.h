@@ -20,6 +20,9 @@ public:
     void setFloatingPane(QWidget* pane);
     // Moves the unanchored pane and takes its new place as the one to keep.
     void placeFloatingPane(const QPoint& topLeft);
+    // The next change of size corrects the area's own size rather than resizing the
+    // window: the pane stays where it is and its fraction is taken afresh.
+    void keepPaneOnNextResize() { m_centreFraction.reset(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,60 @@
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+TestEnvironment::TestEnvironment()
+    : m_oldDir(QDir::currentPath())
+    , m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")) {
+    QVERIFY(m_work.isValid());
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QVERIFY(QDir::setCurrent(m_work.path()));
+}
+
+TestEnvironment::~TestEnvironment() {
+    QDir::setCurrent(m_oldDir);
+    if (m_oldConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+}
+
+QString TestEnvironment::preferencesPath() const {
+    return m_config.filePath(QStringLiteral("kyvwendrake.cfg"));
+}
+
+void TestEnvironment::writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile file(QDir(m_work.path()).absoluteFilePath(name));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestEnvironment::readFile(const QString& name) const {
+    QFile file(QDir(m_work.path()).absoluteFilePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TestEnvironment::writePreferences(const QByteArray& bytes) const {
+    QFile file(preferencesPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestEnvironment::copyBundledData() const {
+    const QDir data(QStringLiteral(KYV_DATA_DIR));
+    const QStringList names = data.entryList(QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names)
+        QVERIFY(QFile::copy(data.filePath(name), m_work.filePath(name)));
+}
+
+QByteArray bundledData(const QString& name) {
+    QFile file(QDir(QStringLiteral(KYV_DATA_DIR)).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

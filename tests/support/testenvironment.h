@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A test's own working directory and configuration folder: the process works in a fresh
+// temporary folder and $XDG_CONFIG_HOME points at another, both removed afterwards.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString workDir() const { return m_work.path(); }
+    QString configDir() const { return m_config.path(); }
+    // A path in the working directory.
+    QString path(const QString& name) const { return m_work.filePath(name); }
+    QString preferencesPath() const;
+
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+    void writePreferences(const QByteArray& bytes) const;
+    // Copies the bundled data files (reference files, template, help document) here.
+    void copyBundledData() const;
+
+private:
+    QTemporaryDir m_work;
+    QTemporaryDir m_config;
+    QString m_oldDir;
+    QByteArray m_oldConfigHome;
+};
+
+// The bytes of a bundled data file.
+QByteArray bundledData(const QString& name);
