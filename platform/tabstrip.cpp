@@ -71,18 +71,24 @@ void TabStrip::paintEvent(QPaintEvent*) {
         QStyleOptionTab option;
         option.initFrom(this);
         option.rect = tabRect(i);
-        option.text = m_tabs[i];
         option.shape = QTabBar::RoundedNorth;
         option.position = QStyleOptionTab::Middle;
+        option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (i == m_current)
             option.state |= QStyle::State_Selected;
-        else
-            option.state &= ~QStyle::State_Selected;
-        if (i == m_current && hasFocus())
-            option.state |= QStyle::State_HasFocus;
-        else
-            option.state &= ~QStyle::State_HasFocus;
-        painter.drawControl(QStyle::CE_TabBarTab, option);
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        // The caption is drawn without the style's padding, so that the longest one fits
+        // the fixed tab width.
+        const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
+        const QString text = fontMetrics().elidedText(m_tabs[i], Qt::ElideRight, textRect.width());
+        painter.drawItemText(textRect, Qt::AlignCenter, palette(), isEnabled(), text,
+                             QPalette::WindowText);
+    }
+    if (hasFocus() && m_current >= 0) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = tabRect(m_current).adjusted(3, 3, -3, -3);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
 
