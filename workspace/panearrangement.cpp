@@ -1,9 +1,27 @@
 // Pane arrangement: the tab strip, the Windows menu and the panes' move mode.
 
+#include "platform/floatingwindow.h"
+#include "platform/guard.h"
+#include "platform/panemover.h"
 #include "platform/tabstrip.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// The pane's text up to its first line break: the caption of its floating window.
+QString firstLine(const TextPane* pane) {
+    const QString block = pane->document()->firstBlock().text();
+    return block.section(QChar::LineSeparator, 0, 0);
+}
+
+} // namespace
+
+// Bringing a floating pane to the front has no visible effect: it is the only widget of
+// its floating window, which stays where it is in the stacking order.
 void TKYVProgram::PageControl1Change() {
     if (TextPane* pane = paneByTabIndex(ui.PageControl1->currentIndex()))
         pane->raise();
@@ -12,17 +30,28 @@ void TKYVProgram::PageControl1Change() {
 void TKYVProgram::showPaneFromWindowsMenu(int tab) {
     TextPane* pane = paneByTabIndex(tab);
     pane->raise();
-    pane->show();
+    FloatingWindow::showPane(pane);
 }
 
 void TKYVProgram::ResetAllWindows1Click() {
     for (const char* control : {"editingtext", "ammobox", "weaponbox", "highbox", "airbox",
                                 "seabox", "landbox", "miscbox"})
-        paneByName(QString::fromLatin1(control))->show();
+        FloatingWindow::showPane(paneByName(QString::fromLatin1(control)));
 }
 
 void TKYVProgram::setMoveMode(int tab, bool movable) {
     const PaneRow& row = kPaneTable[tab];
+    TextPane* pane = paneOf(row);
+    auto* mover = pane->findChild<PaneMover*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!mover) {
+        mover = new PaneMover(pane, pane->editor()->viewport());
+        // A finished move floats the pane, or moves its floating window; the workspace
+        // window takes no pane back.
+        connect(mover, &PaneMover::moved, this, [this, pane](const QRect& outline) {
+            runGuarded([&] { FloatingWindow::floatPane(pane, outline, firstLine(pane), this); });
+        });
+    }
+    mover->setMovable(movable);
     findChild<QAction*>(QString::fromLatin1(row.stopItem))->setVisible(movable);
     findChild<QAction*>(QString::fromLatin1(row.moveItem))->setVisible(!movable);
 }

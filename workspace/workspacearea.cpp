@@ -18,7 +18,7 @@ void WorkspaceArea::setFloatingPane(QWidget* pane) {
 }
 
 void WorkspaceArea::placeFloatingPane(const QPoint& topLeft) {
-    if (!m_pane)
+    if (!m_pane || m_pane->parentWidget() != this)
         return;
     m_pane->move(topLeft);
     notePlacement();
