@@ -826,7 +826,7 @@ void RtfInterpreter::Impl::handleHex(quint8 byte) {
     const char c = static_cast<char>(byte);
     switch (s.dest) {
     case Dest::Text:
-        if (!(s.chr.flags & Hidden))
+        if (!(s.chr.flags & Hidden) && byte != 0)
             addBytes(&c, 1, codePageOf(s));
         return;
     case Dest::FontTable:
