@@ -40,7 +40,6 @@ private:
     int m_row = -1;
     int m_column = -1;
     bool m_rowEnded = false;
-    bool m_cellHasBlock = false;
     int m_pictures = 0;
     bool m_finished = false;
 };
