@@ -1,6 +1,7 @@
 #include "platform/textpane.h"
 
 #include "platform/errors.h"
+#include "platform/rtf/rtfreader.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -66,9 +67,24 @@ QTextDocument* TextPane::document() const {
 
 void TextPane::loadFromFile(const QString& path) {
     const QByteArray bytes = readWholeFile(path);
+    if (m_mode == Mode::Rich && isRtf(bytes)) {
+        // Built apart from the view, then shown in one step.
+        auto* document = new QTextDocument(this);
+        document->setDefaultFont(m_editor->font());
+        buildRtfDocument(bytes, document);
+        replaceDocument(document);
+        return;
+    }
     DecodedText decoded = decodeText(bytes);
     m_encoding = decoded.encoding;
     setText(decoded.text);
+}
+
+void TextPane::replaceDocument(QTextDocument* document) {
+    QTextDocument* old = m_ownDocument;
+    richEditor()->setDocument(document);
+    m_ownDocument = document;
+    delete old;
 }
 
 void TextPane::setText(const QString& text) {

@@ -67,7 +67,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows a document built for the rich-text editor, deleting the one built before.
+    void replaceDocument(QTextDocument* document);
+
     Mode m_mode;
+    QTextDocument* m_ownDocument = nullptr; // the last document built from RTF
     QAbstractScrollArea* m_editor = nullptr;
     QMenu* m_popup = nullptr;
     QList<QKeySequence> m_reserved;

@@ -71,6 +71,7 @@ private slots:
     void templateKeywordIsExact_data();
     void templateKeywordIsExact();
     void errorBoxLooksRight();
+    void rtfFormattedAndPlainRaw();
     void menusAndShortcuts();
 };
 
@@ -273,6 +274,27 @@ void StartupTest::errorBoxLooksRight() {
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("KYV Wendrake"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+}
+
+void StartupTest::rtfFormattedAndPlainRaw() {
+    TestEnvironment env;
+    writeSmallData(env);
+    const QByteArray rtf = "{\\rtf1\\ansi{\\b Bold} plain\\par}";
+    env.writeFile(QStringLiteral("ammos.kyv"), rtf);
+    env.writeFile(QStringLiteral("weps.kyv"), rtf.mid(6)); // the same without the RTF header
+    env.writePreferences("1\r\nTEMPLATE");
+    ModalAnswerer answerer;
+    QCOMPARE(start(answerer), QStringList());
+
+    const TextPane* formatted = pane("ammobox");
+    QVERIFY(formatted->text().startsWith(QStringLiteral("Bold plain")));
+    QTextCursor cursor(formatted->document());
+    cursor.setPosition(1);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    cursor.setPosition(7);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+
+    QCOMPARE(pane("weaponbox")->text(), QString::fromLatin1(rtf.mid(6)));
 }
 
 void StartupTest::menusAndShortcuts() {
