@@ -111,25 +111,38 @@ bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out) {
 QString normaliseLineEnds(const QString& text) {
     if (!text.contains(QLatin1Char('\r')))
         return text;
-    QString result;
-    result.reserve(text.size());
+    // Written through a pointer: appending character by character is several times slower
+    // on large documents.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
     const QChar* p = text.constData();
     const QChar* end = p + text.size();
     while (p < end) {
         if (*p == QLatin1Char('\r')) {
-            result.append(QLatin1Char('\n'));
+            *out++ = QLatin1Char('\n');
             if (p + 1 < end && p[1] == QLatin1Char('\n'))
                 ++p;
         } else {
-            result.append(*p);
+            *out++ = *p;
         }
         ++p;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
 QString toCrLf(const QString& text) {
-    QString result = text;
-    result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // One pass into a string of the final size: QString::replace moves the tail of the
+    // text again for every batch of matches, which is quadratic on large documents.
+    const qsizetype breaks = text.count(QLatin1Char('\n'));
+    if (breaks == 0)
+        return text;
+    QString result(text.size() + breaks, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            *out++ = QLatin1Char('\r');
+        *out++ = ch;
+    }
     return result;
 }

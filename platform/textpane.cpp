@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
@@ -84,11 +86,46 @@ void TextPane::replaceDocument(QTextDocument* document) {
     QTextDocument* old = m_ownDocument;
     richEditor()->setDocument(document);
     m_ownDocument = document;
+    m_standIns.clear();
     delete old;
 }
 
+namespace {
+
+// Characters the editor turns into line breaks, so that they cannot be held as they are.
+constexpr char16_t kBreakingCharacters[] = {0x2029, 0xFDD0, 0xFDD1};
+
+// Private-use characters the text does not hold, one for each breaking character.
+QString chooseStandIns(const QString& text) {
+    constexpr char16_t first = 0xE000;
+    constexpr char16_t last = 0xF8FF;
+    std::vector<bool> used(last - first + 1);
+    for (const QChar ch : text) {
+        if (ch.unicode() >= first && ch.unicode() <= last)
+            used[ch.unicode() - first] = true;
+    }
+    QString standIns;
+    for (char16_t u = last; u >= first && standIns.size() < 3; --u) {
+        if (!used[u - first])
+            standIns.append(QChar(u));
+    }
+    if (standIns.size() < 3)
+        throw Failure(QStringLiteral("The text holds too many special characters to be edited"));
+    return standIns;
+}
+
+} // namespace
+
 void TextPane::setText(const QString& text) {
-    const QString normalised = normaliseLineEnds(text);
+    QString normalised = normaliseLineEnds(text);
+    QString standIns;
+    if (std::any_of(std::begin(kBreakingCharacters), std::end(kBreakingCharacters),
+                    [&](char16_t u) { return normalised.contains(QChar(u)); })) {
+        standIns = chooseStandIns(normalised);
+        for (int i = 0; i < 3; ++i)
+            normalised.replace(QChar(kBreakingCharacters[i]), standIns[i]);
+    }
+    m_standIns = standIns;
     if (auto* plain = plainEditor())
         plain->setPlainText(normalised);
     else
@@ -99,6 +136,8 @@ QString TextPane::text() const {
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    for (int i = 0; i < m_standIns.size(); ++i)
+        raw.replace(m_standIns[i], QChar(kBreakingCharacters[i]));
     return raw;
 }
 

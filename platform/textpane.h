@@ -76,6 +76,9 @@ private:
     QMenu* m_popup = nullptr;
     QList<QKeySequence> m_reserved;
     TextEncoding m_encoding = TextEncoding::Utf8;
+    // The editor takes U+2029, U+FDD0 and U+FDD1 for line breaks; a text holding them
+    // keeps each as a stand-in character it does not otherwise hold (empty: none needed).
+    QString m_standIns;
 };
 
 // The two modes as widget classes, for the window layouts.

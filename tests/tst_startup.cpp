@@ -97,7 +97,7 @@ void StartupTest::windowSetAndBundledData() {
     QCOMPARE(pane("editingtext")->text(),
              QString::fromUtf8(bundledData(QStringLiteral("template.kyv")))
                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QCOMPARE(KYVProgram->ui.Memo1->toPlainText(), pane("editingtext")->text());
+    QCOMPARE(KYVProgram->ui.Memo1->text(), pane("editingtext")->text());
     QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
     for (const char* name : kReferencePanes) {
         QVERIFY2(pane(name)->text().size() > 200, name);
@@ -200,7 +200,7 @@ void StartupTest::failures() {
         QCOMPARE(pane("editingtext")->pos(), QPoint(-3, 11));
     }
     QCOMPARE(pane("editingtext")->text(), QStringLiteral("editingtext"));
-    QVERIFY(KYVProgram->ui.Memo1->toPlainText().isEmpty());
+    QVERIFY(KYVProgram->ui.Memo1->text().isEmpty());
     for (const char* name : kReferencePanes)
         QVERIFY2(pane(name)->text().isEmpty(), name);
     QVERIFY(KYVProgram->isVisible());
@@ -241,7 +241,7 @@ void StartupTest::startDocumentFromPreferences() {
     ModalAnswerer answerer;
     QCOMPARE(start(answerer), QStringList());
     QCOMPARE(pane("editingtext")->text(), QStringLiteral("class Mine {};\n"));
-    QCOMPARE(KYVProgram->ui.Memo1->toPlainText(), QStringLiteral("class Mine {};\n"));
+    QCOMPARE(KYVProgram->ui.Memo1->text(), QStringLiteral("class Mine {};\n"));
     // The start document is not taken as the document's file.
     QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
 }

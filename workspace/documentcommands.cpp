@@ -1,13 +1,93 @@
 // File menu: New, Open, Save, Save As and Exit.
 
+#include "platform/documentfile.h"
+#include "platform/messageboxes.h"
+#include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
-void TKYVProgram::New1Click() {}
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
-void TKYVProgram::Open1Click() {}
+namespace {
 
-void TKYVProgram::Save1Click() {}
+// Puts a name in a file dialog's name field, or empties the field.
+void setDialogFileName(QFileDialog* dialog, const QString& name) {
+    if (!name.isEmpty()) {
+        dialog->selectFile(name);
+        return;
+    }
+    // selectFile ignores an empty name; the non-native dialog's name field is emptied here.
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->clear();
+}
 
-void TKYVProgram::SaveAs1Click() {}
+// The chosen file's full path, or empty when the dialog was cancelled.
+QString runFileDialog(QFileDialog* dialog) {
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return dialog->selectedFiles().constFirst();
+}
 
-void TKYVProgram::Exit2Click() {}
+// The start document's lines as New restores them: each, the last one included, ends with a
+// line break.
+QString withFinalLineBreak(const QString& text) {
+    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
+        return text;
+    return text + QLatin1Char('\n');
+}
+
+} // namespace
+
+void TKYVProgram::New1Click() {
+    if (!askConfirmation(
+            QStringLiteral("Are you sure? If your present document is not saved please do so.")))
+        return;
+    ui.saveloadbox->clear();
+    ui.editingtext->setText(withFinalLineBreak(ui.Memo1->text()));
+    ui.editingtext->setEncoding(ui.Memo1->encoding());
+    m_saveDialogFileName.clear();
+}
+
+void TKYVProgram::Open1Click() {
+    setDialogFileName(OpenDialog1, QString());
+    const QString name = runFileDialog(OpenDialog1);
+    DecodedText document;
+    try {
+        document = readDocument(name);
+    } catch (const FileOpenFailure&) {
+        return; // cancelled, or a name that cannot be opened: nothing changes
+    }
+    ui.editingtext->setText(document.text);
+    ui.editingtext->setEncoding(document.encoding);
+    ui.saveloadbox->setText(name);
+}
+
+void TKYVProgram::Save1Click() {
+    const QString path = ui.saveloadbox->text();
+    if (path.isEmpty()) {
+        SaveAs1Click();
+        return;
+    }
+    ui.editingtext->setEncoding(
+        writeDocument(path, ui.editingtext->text(), ui.editingtext->encoding()));
+}
+
+void TKYVProgram::SaveAs1Click() {
+    setDialogFileName(SaveDialog1, m_saveDialogFileName);
+    const QString name = runFileDialog(SaveDialog1);
+    if (name.isEmpty())
+        return;
+    m_saveDialogFileName = name;
+    if (QFileInfo::exists(name) &&
+        !askConfirmation(QStringLiteral("Are you sure you want to overwrite this file?")))
+        return;
+    ui.saveloadbox->setText(name);
+    ui.editingtext->setEncoding(
+        writeDocument(name, ui.editingtext->text(), ui.editingtext->encoding()));
+}
+
+void TKYVProgram::Exit2Click() {
+    if (askConfirmation(QStringLiteral("Are you sure you want to exit?")))
+        close();
+}

@@ -61,6 +61,8 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     OpenDialog1->selectFile(QStringLiteral("Config"));
     SaveDialog1 =
         makeFileDialog(this, "SaveDialog1", QStringLiteral("Save File"), QFileDialog::AcceptSave);
+    // Save As asks its own overwrite question.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     FindDialog1 = new FindDialog(this);
     FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
 

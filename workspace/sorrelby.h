@@ -108,6 +108,8 @@ private:
     void startSearch(int tab);
 
     std::array<QMenu*, kPaneCount> m_popups{};
+    // The file name SaveDialog1 proposes: the last one chosen in it; New clears it.
+    QString m_saveDialogFileName;
     // The outer size asked for; the frame is known only once the window is shown.
     std::optional<QSize> m_outerSize;
 };

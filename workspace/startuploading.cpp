@@ -18,8 +18,9 @@ void TKYVProgram::FormCreate() {
         entry == kTemplateKeyword ? QString::fromLatin1(kTemplateFileName) : entryFromBytes(entry);
 
     ui.editingtext->loadFromFile(startDocument);
-    // The start document is kept as loaded for New.
-    ui.Memo1->setPlainText(ui.editingtext->text());
+    // The start document is kept as loaded for New, with the encoding it was read in.
+    ui.Memo1->setText(ui.editingtext->text());
+    ui.Memo1->setEncoding(ui.editingtext->encoding());
 
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)

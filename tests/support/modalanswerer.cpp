@@ -19,6 +19,11 @@ void ModalAnswerer::poll() {
     if (!modal || modal == m_current)
         return;
     m_current = modal;
+    // A dialog kept between uses (a file dialog) is answered again when it next shows.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        connect(
+            dialog, &QDialog::finished, this, [this] { m_current = nullptr; },
+            Qt::SingleShotConnection);
     if (auto* box = qobject_cast<QMessageBox*>(modal))
         seen.append({box->windowTitle(), box->text(), box->icon(), box->objectName()});
 
