@@ -2,12 +2,12 @@
 
 #include "platform/textcodec.h"
 
+#include <QAbstractScrollArea>
 #include <QKeySequence>
 #include <QList>
 #include <QTextCursor>
 #include <QWidget>
 
-class QAbstractScrollArea;
 class QMenu;
 class QPlainTextEdit;
 class QTextDocument;

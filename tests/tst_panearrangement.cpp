@@ -64,8 +64,9 @@ QWidget* area() {
 QString frontReferencePane() {
     QString front;
     for (QObject* child : area()->children())
-        if (auto* p = qobject_cast<TextPane*>(child); p && p->objectName() != "editingtext")
-            front = p->objectName();
+        if (const PaneRow* row = paneByControl(child->objectName().toLatin1().constData());
+            row && row->dataFile)
+            front = child->objectName();
     return front;
 }
 

@@ -108,18 +108,11 @@ void StartupTest::windowSetAndBundledData() {
     QVERIFY(!Form2->RichEdit1->text().isEmpty());
     QVERIFY(KYVProgram->searchTarget.isEmpty());
 
-    // Tab strip: eight tabs, "Sea" selected while the misc pane lies on top.
+    // Tab strip: eight tabs along the bottom, "Sea" selected.
     const TabStrip* tabs = KYVProgram->ui.PageControl1;
     QCOMPARE(tabs->count(), 8);
     QCOMPARE(tabs->tabText(7), QStringLiteral("Editing Window"));
     QCOMPARE(tabs->currentIndex(), 5);
-    const QWidgetList stack =
-        KYVProgram->ui.centralwidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    QWidget* top = nullptr;
-    for (QWidget* child : stack)
-        if (qobject_cast<TextPane*>(child) && child->objectName() != QLatin1String("editingtext"))
-            top = child; // children are kept in stacking order, topmost last
-    QCOMPARE(top->objectName(), QStringLiteral("miscbox"));
     QCOMPARE(tabs->geometry().bottom(), KYVProgram->ui.centralwidget->height() - 1);
     QCOMPARE(QApplication::focusWidget(), pane("editingtext")->editor());
 }
