@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -246,11 +247,18 @@ void DocumentCommandsTest::namesTheDialogsPropose() {
                           QStringLiteral("Save File: ")}));
     QCOMPARE(answerer.pendingAnswers(), 0);
 
-    // Both dialogs offer the same filter and complete a bare name with ".cpp".
+    // Both dialogs offer the same filter, "All Files (*.*)" matching names without a dot
+    // too, and complete a bare name with ".cpp".
     for (QFileDialog* dialog : {KYVProgram->OpenDialog1, KYVProgram->SaveDialog1}) {
-        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Config Cpp Files (*.cpp)"),
-                                                     QStringLiteral("Text Files (*.txt)"),
-                                                     QStringLiteral("All Files (*.*)")}));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QStringList captions;
+        for (int i = 0; i < types->count(); ++i)
+            captions << types->itemText(i);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Config Cpp Files (*.cpp)"),
+                                        QStringLiteral("Text Files (*.txt)"),
+                                        QStringLiteral("All Files (*.*)")}));
+        QVERIFY(dialog->nameFilters().last().endsWith(QLatin1String("(*)")));
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("cpp"));
     }
     answerer.queue(ModalAnswerer::chooseFile(env.path(QStringLiteral("bare"))));

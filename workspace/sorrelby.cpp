@@ -15,8 +15,22 @@
 
 namespace {
 
+// The file dialogs' filter as caption and pattern pairs.
 const QString kFileFilter =
-    QStringLiteral("Config Cpp Files (*.cpp);;Text Files (*.txt);;All Files (*.*)");
+    QStringLiteral("Config Cpp Files (*.cpp)|*.cpp|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+
+// Name filters that show each caption as it stands while matching its pattern. "*.*"
+// stands for every file, as its caption says, also for names without a dot.
+QStringList nameFiltersOf(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern =
+            parts[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : parts[i + 1];
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i], pattern));
+    }
+    return filters;
+}
 
 QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& title,
                             QFileDialog::AcceptMode mode) {
@@ -24,7 +38,9 @@ QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& ti
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
-    dialog->setNameFilters(kFileFilter.split(QStringLiteral(";;")));
+    // The captions are shown without the dialog's own pattern suffix.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(nameFiltersOf(kFileFilter));
     dialog->setDefaultSuffix(QStringLiteral("cpp"));
     return dialog;
 }
