@@ -1,3 +1,12 @@
 # Sources of the RTF reader, added to the kyvlogic library.
 set(KYV_RTF_SOURCES
+    platform/rtf/rtfreader.h platform/rtf/rtfreader.cpp
+    platform/rtf/rtfoutput.h
+    platform/rtf/rtfscanner.h platform/rtf/rtfscanner.cpp
+    platform/rtf/rtfkeywords.h platform/rtf/rtfkeywords.cpp
+    platform/rtf/rtfcodepages.h platform/rtf/rtfcodepages.cpp
+    platform/rtf/rtfinterpreter.h platform/rtf/rtfinterpreter.cpp
+    platform/rtf/rtfplainmodel.h platform/rtf/rtfplainmodel.cpp
+    platform/rtf/rtfdocumentbuilder.h platform/rtf/rtfdocumentbuilder.cpp
+    platform/jpegdecoder.h platform/jpegdecoder.cpp
 )

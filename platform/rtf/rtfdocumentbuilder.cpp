@@ -1,0 +1,236 @@
+#include "platform/rtf/rtfdocumentbuilder.h"
+
+#include "platform/jpegdecoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+namespace {
+
+constexpr qreal kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
+constexpr int kMaxPictureSide = 4096;  // pixels shown for a picture
+constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;
+
+QImage decodePng(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return {};
+    return reader.read();
+}
+
+// A framed grey box standing for a picture that cannot be shown.
+QImage placeholder(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x90, 0x90, 0x90));
+    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    painter.drawLine(0, 0, size.width() - 1, size.height() - 1);
+    painter.drawLine(0, size.height() - 1, size.width() - 1, 0);
+    return image;
+}
+
+} // namespace
+
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
+    : m_document(document) {
+    m_document->clear();
+    m_document->setUndoRedoEnabled(false);
+    m_cursor = QTextCursor(m_document);
+    m_cursor.beginEditBlock();
+}
+
+RtfDocumentBuilder::~RtfDocumentBuilder() {
+    if (!m_finished)
+        m_cursor.endEditBlock();
+}
+
+const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& format) {
+    const size_t id = static_cast<size_t>(format.id);
+    if (id >= m_charFormats.size())
+        m_charFormats.resize(id + 1);
+    std::optional<QTextCharFormat>& slot = m_charFormats[id];
+    if (!slot) {
+        QTextCharFormat f;
+        if (format.bold)
+            f.setFontWeight(QFont::Bold);
+        if (format.italic)
+            f.setFontItalic(true);
+        if (format.underline)
+            f.setFontUnderline(true);
+        if (format.strike)
+            f.setFontStrikeOut(true);
+        if (format.caps)
+            f.setFontCapitalization(QFont::AllUppercase);
+        if (format.vertical == RtfCharFormat::Vertical::Super)
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (format.vertical == RtfCharFormat::Vertical::Sub)
+            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (format.fontSizeHalfPoints > 0)
+            f.setFontPointSize(format.fontSizeHalfPoints / 2.0);
+        if (!format.fontFamily.isEmpty())
+            f.setFontFamilies({format.fontFamily});
+        if (format.foreground.isValid())
+            f.setForeground(format.foreground);
+        if (format.background.isValid())
+            f.setBackground(format.background);
+        if (!format.href.isEmpty()) {
+            f.setAnchor(true);
+            f.setAnchorHref(format.href);
+            f.setFontUnderline(true);
+            if (!format.foreground.isValid())
+                f.setForeground(QColor(0x05, 0x63, 0xC1));
+        }
+        slot = f;
+    }
+    return *slot;
+}
+
+void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
+    if (format == m_blockFormat)
+        return;
+    QTextBlockFormat f;
+    switch (format.alignment) {
+    case RtfParaFormat::Alignment::Left:
+        f.setAlignment(Qt::AlignLeft);
+        break;
+    case RtfParaFormat::Alignment::Center:
+        f.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfParaFormat::Alignment::Right:
+        f.setAlignment(Qt::AlignRight);
+        break;
+    case RtfParaFormat::Alignment::Justify:
+        f.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    if (format.leftIndent)
+        f.setLeftMargin(format.leftIndent / kTwipsPerPixel);
+    if (format.rightIndent)
+        f.setRightMargin(format.rightIndent / kTwipsPerPixel);
+    if (format.firstIndent)
+        f.setTextIndent(format.firstIndent / kTwipsPerPixel);
+    if (format.spaceBefore)
+        f.setTopMargin(format.spaceBefore / kTwipsPerPixel);
+    if (format.spaceAfter)
+        f.setBottomMargin(format.spaceAfter / kTwipsPerPixel);
+    if (format.lineSpacing != 0) {
+        if (format.lineMultiple && format.lineSpacing > 0)
+            f.setLineHeight(format.lineSpacing * 100.0 / 240.0,
+                            QTextBlockFormat::ProportionalHeight);
+        else if (format.lineSpacing > 0)
+            f.setLineHeight(format.lineSpacing / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else
+            f.setLineHeight(-format.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+    }
+    m_cursor.setBlockFormat(f);
+    m_blockFormat = format;
+}
+
+void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
+    m_cursor.insertText(text, charFormat(format));
+}
+
+void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    QImage image;
+    if (picture.kind == RtfPicture::Kind::Png)
+        image = decodePng(picture.data);
+    else if (picture.kind == RtfPicture::Kind::Jpeg)
+        image = decodeJpeg(picture.data);
+
+    // Shown size: the goal size scaled, else the picture's own size.
+    QSize size;
+    if (picture.widthGoal > 0 && picture.heightGoal > 0)
+        size = QSize(qRound(picture.widthGoal * picture.scaleX / 100.0 / kTwipsPerPixel),
+                     qRound(picture.heightGoal * picture.scaleY / 100.0 / kTwipsPerPixel));
+    else if (!image.isNull())
+        size = image.size();
+    else
+        size = QSize(32, 32);
+    size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(4, 4));
+    if (image.isNull())
+        image = placeholder(size);
+
+    const QString name = QStringLiteral("rtfpicture:%1").arg(++m_pictures);
+    m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.merge(charFormat(format));
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    m_cursor.insertImage(f);
+}
+
+void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
+    setBlockFormat(format);
+    m_cursor.insertBlock();
+}
+
+void RtfDocumentBuilder::cellStart(int columnsHint) {
+    const int columns = qBound(1, columnsHint, 64);
+    if (!m_table) {
+        // A table inserted in a non-empty block would split it; start it on its own.
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setCellPadding(2);
+        format.setCellSpacing(0);
+        m_table = m_cursor.insertTable(1, columns, format);
+        m_row = 0;
+        m_column = 0;
+    } else if (m_rowEnded) {
+        m_table->appendRows(1);
+        ++m_row;
+        m_column = 0;
+    } else {
+        ++m_column;
+    }
+    if (m_column >= m_table->columns()) {
+        if (m_table->columns() >= 64)
+            m_column = m_table->columns() - 1; // more cells than that share the last one
+        else
+            m_table->appendColumns(m_column + 1 - m_table->columns());
+    }
+    m_rowEnded = false;
+    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
+    m_blockFormat = RtfParaFormat();
+    if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
+        m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
+}
+
+void RtfDocumentBuilder::cellEnd(const RtfParaFormat& format) {
+    setBlockFormat(format);
+}
+
+void RtfDocumentBuilder::rowEnd() {
+    m_rowEnded = true;
+}
+
+void RtfDocumentBuilder::tableEnd() {
+    if (!m_table)
+        return;
+    m_cursor = m_table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_blockFormat = RtfParaFormat();
+    m_cursor.setBlockFormat(QTextBlockFormat());
+    m_table = nullptr;
+    m_row = m_column = -1;
+    m_rowEnded = false;
+}
+
+void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
+    if (m_finished)
+        return;
+    if (!m_table)
+        setBlockFormat(format);
+    m_cursor.endEditBlock();
+    m_finished = true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/rtf/rtfoutput.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+class QTextTable;
+
+// Builds a QTextDocument from the interpreter's output: one edit block, undo off, one
+// cached QTextCharFormat per run format, block formats set only where they change.
+class RtfDocumentBuilder : public RtfOutput {
+public:
+    explicit RtfDocumentBuilder(QTextDocument* document);
+    ~RtfDocumentBuilder() override;
+
+    void text(const QString& text, const RtfCharFormat& format) override;
+    void picture(const RtfPicture& picture, const RtfCharFormat& format) override;
+    void paragraphEnd(const RtfParaFormat& format) override;
+    void cellStart(int columnsHint) override;
+    void cellEnd(const RtfParaFormat& format) override;
+    void rowEnd() override;
+    void tableEnd() override;
+    void finish(const RtfParaFormat& format) override;
+
+private:
+    const QTextCharFormat& charFormat(const RtfCharFormat& format);
+    void setBlockFormat(const RtfParaFormat& format);
+
+    QTextDocument* m_document;
+    QTextCursor m_cursor;
+    std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    RtfParaFormat m_blockFormat; // the format the current block has
+    QTextTable* m_table = nullptr;
+    int m_row = -1;
+    int m_column = -1;
+    bool m_rowEnded = false;
+    bool m_cellHasBlock = false;
+    int m_pictures = 0;
+    bool m_finished = false;
+};

@@ -1,0 +1,1120 @@
+#include "platform/rtf/rtfinterpreter.h"
+
+#include "platform/rtf/rtfcodepages.h"
+#include "platform/rtf/rtfkeywords.h"
+#include "platform/rtf/rtfscanner.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using K = RtfKeyword;
+
+constexpr int kDefaultFont = INT_MIN; // the document's \deff
+constexpr int kMaxTwips = 31680;      // 22 inches
+constexpr int kMaxFields = 64;
+constexpr int kMaxColumns = 64;
+constexpr int kMaxStyleWords = 256;
+constexpr int kMaxFontName = 256;
+
+enum CharFlag : quint8 {
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    Strike = 8,
+    Caps = 16,
+    Hidden = 32,
+};
+
+// Character properties of a group, by table index; compared on every run of text.
+struct CharState {
+    qint32 font = kDefaultFont;
+    qint32 fontSize = 0;
+    qint32 foreground = 0;
+    qint32 background = 0;
+    qint32 link = 0;
+    quint8 flags = 0;
+    qint8 vertical = 0;
+
+    bool operator==(const CharState&) const = default;
+};
+
+struct CharStateHash {
+    size_t operator()(const CharState& c) const {
+        size_t h = static_cast<size_t>(c.font) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<size_t>(c.fontSize) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= static_cast<size_t>(c.foreground) * 31 + static_cast<size_t>(c.background) + (h << 6) +
+             (h >> 2);
+        h ^= static_cast<size_t>(c.link) * 131 + c.flags * 7u + static_cast<size_t>(c.vertical) +
+             (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+enum class Dest : quint8 { Text, FontTable, ColorTable, StyleSheet, FieldInstruction, Picture };
+
+struct State {
+    CharState chr;
+    RtfParaFormat para;
+    bool inTable = false;
+    Dest dest = Dest::Text;
+    quint8 uc = 1;
+    quint32 fieldDepth = 0;
+};
+
+struct Font {
+    QString family;
+    int codePage = RtfCodePage::Default;
+};
+
+struct StyleWord {
+    RtfKeyword keyword;
+    bool hasParam;
+    int param;
+};
+
+struct Style {
+    std::vector<StyleWord> words;
+    int basedOn = -1;
+};
+
+struct Field {
+    QString instruction;
+    int link = -1; // -1: not looked at yet; 0: not a link
+};
+
+int clampInt(int value, int low, int high) {
+    return std::clamp(value, low, high);
+}
+
+// The target of a HYPERLINK field instruction, or an empty string.
+QString hyperlinkTarget(const QString& instruction) {
+    QStringList tokens;
+    qsizetype i = 0;
+    const qsizetype n = instruction.size();
+    while (i < n) {
+        while (i < n && instruction.at(i).isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString token;
+        if (instruction.at(i) == u'"') {
+            ++i;
+            while (i < n && instruction.at(i) != u'"')
+                token.append(instruction.at(i++));
+            ++i;
+        } else {
+            while (i < n && !instruction.at(i).isSpace())
+                token.append(instruction.at(i++));
+        }
+        tokens.append(token);
+    }
+    if (tokens.isEmpty() || tokens.first().compare(u"HYPERLINK", Qt::CaseInsensitive) != 0)
+        return {};
+    QString url;
+    QString anchor;
+    for (qsizetype t = 1; t < tokens.size(); ++t) {
+        const QString& token = tokens.at(t);
+        if (token.startsWith(u'\\') && token.size() == 2) {
+            const QChar sw = token.at(1).toLower();
+            if (sw == u'l' && t + 1 < tokens.size())
+                anchor = tokens.at(++t);
+            else if ((sw == u'o' || sw == u't') && t + 1 < tokens.size())
+                ++t;
+            continue;
+        }
+        if (url.isEmpty())
+            url = token;
+    }
+    if (!anchor.isEmpty())
+        url += u'#' + anchor;
+    return url;
+}
+
+} // namespace
+
+struct RtfInterpreter::Impl {
+    explicit Impl(RtfOutput& output)
+        : out(output) {}
+
+    RtfOutput& out;
+    RtfScanner* scanner = nullptr;
+    std::vector<State> stack;
+    qint64 overflow = 0;
+    bool done = false;
+    bool star = false;
+    int skipFallback = 0;
+
+    RtfTextDecoder decoder;
+    int documentCodePage = RtfCodePage::Windows1252;
+    int defaultFont = 0;
+
+    QHash<int, Font> fonts;
+    quint32 fontsVersion = 0;
+    bool fontOpen = false;
+    qsizetype fontEntryDepth = 0;
+    int fontNumber = 0;
+    int fontCharsetCodePage = RtfCodePage::Default;
+    int fontCodePage = 0;
+    QByteArray fontName;
+
+    std::vector<QColor> colours;
+    int red = -1, green = -1, blue = -1;
+
+    QHash<int, Style> paraStyles;
+    QHash<int, Style> charStyles;
+    bool styleOpen = false;
+    qsizetype styleEntryDepth = 0;
+    int styleNumber = 0;
+    bool styleIsChar = false;
+    Style style;
+
+    std::vector<Field> fields;
+    std::vector<QString> links{QString()};
+
+    RtfPicture picture;
+    int nibble = -1;
+
+    bool inCell = false;
+    bool tableOpen = false;
+    int columns = 0;
+
+    QString pendingText;
+    CharState pendingChar;
+    QByteArray pendingBytes;
+    int pendingCodePage = RtfCodePage::Windows1252;
+
+    std::unordered_map<CharState, int, CharStateHash> formatIds;
+    std::vector<RtfCharFormat> formats;
+    CharState lastResolved;
+    int lastResolvedId = -1;
+
+    int cachedFont = INT_MIN;
+    quint32 cachedFontsVersion = ~0u;
+    int cachedDocumentCodePage = 0;
+    int cachedCodePage = RtfCodePage::Windows1252;
+
+    State& top() { return stack.back(); }
+
+    void run(const QByteArray& bytes);
+    void finish();
+    void openGroup();
+    void closeGroup();
+    void popGroup();
+    void skipCurrentGroup();
+
+    void handleWord(const RtfToken& token);
+    void handleSymbol(char symbol);
+    void handleText(const char* data, int size);
+    void handleHex(quint8 byte);
+    void handleBinary(const char* data, int size);
+
+    void applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param);
+    void applyStyle(const QHash<int, Style>& table, int number);
+
+    int codePageOf(const State& s);
+    void addBytes(const char* data, int size, int codePage);
+    void flushBytes();
+    template <typename Text> void appendString(Text text);
+    void appendChar(char16_t c);
+    void appendUnicode(int value);
+    void emitPending();
+    const RtfCharFormat& resolve(const CharState& c);
+
+    void prepareContent();
+    void paragraphEnd();
+    void cellEnd();
+    void rowEnd();
+
+    void commitFont();
+    void commitColour();
+    void commitStyle();
+    void openField();
+    void enterFieldResult();
+    void pictureHex(const char* data, int size);
+    void finishPicture();
+};
+
+RtfInterpreter::RtfInterpreter(RtfOutput& output)
+    : d(std::make_unique<Impl>(output)) {}
+
+RtfInterpreter::~RtfInterpreter() = default;
+
+void RtfInterpreter::run(const QByteArray& bytes) {
+    d->run(bytes);
+}
+
+void RtfInterpreter::Impl::run(const QByteArray& bytes) {
+    RtfScanner scan(bytes.constData(), bytes.size());
+    scanner = &scan;
+    stack.clear();
+    stack.reserve(64);
+    stack.emplace_back(); // outside any group
+    while (!done) {
+        const RtfToken token = scan.next();
+        switch (token.type) {
+        case RtfToken::Type::End:
+            done = true;
+            break;
+        case RtfToken::Type::GroupOpen:
+            openGroup();
+            break;
+        case RtfToken::Type::GroupClose:
+            closeGroup();
+            break;
+        case RtfToken::Type::ControlWord:
+            handleWord(token);
+            break;
+        case RtfToken::Type::ControlSymbol:
+            handleSymbol(token.symbol);
+            break;
+        case RtfToken::Type::Text:
+            handleText(token.data, token.size);
+            break;
+        case RtfToken::Type::HexByte:
+            handleHex(token.byte);
+            break;
+        case RtfToken::Type::Binary:
+            handleBinary(token.data, token.size);
+            break;
+        }
+    }
+    finish();
+    scanner = nullptr;
+}
+
+void RtfInterpreter::Impl::finish() {
+    flushBytes();
+    emitPending();
+    if (inCell) {
+        out.cellEnd(top().para);
+        inCell = false;
+    }
+    out.finish(top().para);
+}
+
+void RtfInterpreter::Impl::openGroup() {
+    flushBytes();
+    star = false;
+    skipFallback = 0;
+    if (overflow > 0 || stack.size() >= static_cast<size_t>(MaxDepth)) {
+        ++overflow;
+        return;
+    }
+    stack.push_back(stack.back());
+}
+
+void RtfInterpreter::Impl::closeGroup() {
+    flushBytes();
+    star = false;
+    skipFallback = 0;
+    if (overflow > 0) {
+        --overflow;
+        return;
+    }
+    if (stack.size() <= 1)
+        return; // a closing brace without an opening one
+    // The outermost group ends at the last closing brace of the file: one with more
+    // braces after it is a stray one, and what follows it is still shown.
+    if (stack.size() == 2 && scanner->closingBraceAhead())
+        return;
+    popGroup();
+    if (stack.size() == 1)
+        done = true;
+}
+
+void RtfInterpreter::Impl::popGroup() {
+    const qsizetype depth = static_cast<qsizetype>(stack.size());
+    const Dest dest = stack.back().dest;
+    if (fontOpen && depth <= fontEntryDepth)
+        commitFont();
+    if (styleOpen && depth <= styleEntryDepth)
+        commitStyle();
+    stack.pop_back();
+    const State& now = stack.back();
+    if (dest == Dest::Picture && now.dest != Dest::Picture)
+        finishPicture();
+    if (fields.size() > now.fieldDepth)
+        fields.resize(now.fieldDepth);
+}
+
+void RtfInterpreter::Impl::skipCurrentGroup() {
+    scanner->skipGroup();
+    skipFallback = 0;
+    if (overflow > 0) {
+        --overflow;
+        return;
+    }
+    if (stack.size() <= 1)
+        return;
+    popGroup();
+    if (stack.size() == 1)
+        done = true;
+}
+
+void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
+    const RtfKeyword keyword = rtfKeyword(token.data, token.size);
+    const bool starred = star;
+    star = false;
+    if (skipFallback > 0) {
+        --skipFallback;
+        return;
+    }
+    flushBytes();
+    if (keyword == K::SkipDestination || (starred && keyword == K::Unknown)) {
+        skipCurrentGroup();
+        return;
+    }
+    if (keyword == K::Unknown)
+        return;
+
+    State& s = top();
+    const bool hasParam = token.hasParam;
+    const int param = token.param;
+
+    switch (s.dest) {
+    case Dest::FontTable:
+        switch (keyword) {
+        case K::Font:
+            commitFont();
+            fontOpen = true;
+            fontEntryDepth = static_cast<qsizetype>(stack.size());
+            fontNumber = param;
+            fontCharsetCodePage = RtfCodePage::Default;
+            fontCodePage = 0;
+            fontName.clear();
+            break;
+        case K::FontCharset:
+            fontCharsetCodePage = RtfCodePage::fromCharset(param);
+            break;
+        case K::FontCodePage:
+            fontCodePage = param;
+            break;
+        case K::U:
+            skipFallback = s.uc;
+            break;
+        case K::Uc:
+            s.uc = static_cast<quint8>(clampInt(param, 0, 16));
+            break;
+        default:
+            break;
+        }
+        return;
+    case Dest::ColorTable:
+        if (keyword == K::Red)
+            red = clampInt(param, 0, 255);
+        else if (keyword == K::Green)
+            green = clampInt(param, 0, 255);
+        else if (keyword == K::Blue)
+            blue = clampInt(param, 0, 255);
+        return;
+    case Dest::StyleSheet:
+        if (!styleOpen) {
+            styleOpen = true;
+            styleEntryDepth = static_cast<qsizetype>(stack.size());
+        }
+        if (keyword == K::Style || keyword == K::CharStyle) {
+            styleNumber = param;
+            styleIsChar = keyword == K::CharStyle;
+        } else if (keyword == K::BasedOn) {
+            style.basedOn = hasParam ? param : -1;
+        } else if (isRtfFormattingKeyword(keyword) &&
+                   style.words.size() < static_cast<size_t>(kMaxStyleWords)) {
+            style.words.push_back({keyword, hasParam, param});
+        }
+        return;
+    case Dest::FieldInstruction:
+        if (keyword == K::U)
+            appendUnicode(param);
+        else if (keyword == K::Uc)
+            s.uc = static_cast<quint8>(clampInt(param, 0, 16));
+        return;
+    case Dest::Picture:
+        switch (keyword) {
+        case K::PngBlip:
+            picture.kind = RtfPicture::Kind::Png;
+            break;
+        case K::JpegBlip:
+            picture.kind = RtfPicture::Kind::Jpeg;
+            break;
+        case K::PicWidthGoal:
+            picture.widthGoal = clampInt(param, 0, kMaxTwips);
+            break;
+        case K::PicHeightGoal:
+            picture.heightGoal = clampInt(param, 0, kMaxTwips);
+            break;
+        case K::PicScaleX:
+            picture.scaleX = clampInt(param, 1, 1000);
+            break;
+        case K::PicScaleY:
+            picture.scaleY = clampInt(param, 1, 1000);
+            break;
+        default:
+            break;
+        }
+        return;
+    case Dest::Text:
+        break;
+    }
+
+    switch (keyword) {
+    case K::Ansi:
+        documentCodePage = RtfCodePage::Windows1252;
+        break;
+    case K::Mac:
+        documentCodePage = 10000;
+        break;
+    case K::Pc:
+        documentCodePage = 437;
+        break;
+    case K::Pca:
+        documentCodePage = 850;
+        break;
+    case K::AnsiCpg:
+        if (param > 0)
+            documentCodePage = param;
+        break;
+    case K::Deff:
+        defaultFont = param;
+        break;
+    case K::Uc:
+        s.uc = static_cast<quint8>(clampInt(param, 0, 16));
+        break;
+    case K::U:
+        appendUnicode(param);
+        skipFallback = s.uc;
+        break;
+    case K::FontTable:
+        s.dest = Dest::FontTable;
+        break;
+    case K::ColorTable:
+        s.dest = Dest::ColorTable;
+        colours.clear();
+        red = green = blue = -1;
+        break;
+    case K::StyleSheet:
+        s.dest = Dest::StyleSheet;
+        break;
+    case K::Field:
+        openField();
+        break;
+    case K::FieldInstruction:
+        if (s.fieldDepth > 0)
+            s.dest = Dest::FieldInstruction;
+        else
+            skipCurrentGroup();
+        break;
+    case K::FieldResult:
+        enterFieldResult();
+        break;
+    case K::Picture:
+        s.dest = Dest::Picture;
+        picture = RtfPicture();
+        nibble = -1;
+        break;
+    case K::Style:
+        applyStyle(paraStyles, param);
+        break;
+    case K::CharStyle:
+        applyStyle(charStyles, param);
+        break;
+    case K::InTable:
+        s.inTable = true;
+        break;
+    case K::Par:
+    case K::Sect:
+    case K::Page:
+        paragraphEnd();
+        break;
+    case K::Line:
+    case K::NestRow:
+        appendChar(QChar::LineSeparator);
+        break;
+    case K::Tab:
+    case K::NestCell:
+        appendChar(u'\t');
+        break;
+    case K::EmDash:
+        appendChar(0x2014);
+        break;
+    case K::EnDash:
+        appendChar(0x2013);
+        break;
+    case K::Bullet:
+        appendChar(0x2022);
+        break;
+    case K::LQuote:
+        appendChar(0x2018);
+        break;
+    case K::RQuote:
+        appendChar(0x2019);
+        break;
+    case K::LDblQuote:
+        appendChar(0x201C);
+        break;
+    case K::RDblQuote:
+        appendChar(0x201D);
+        break;
+    case K::EmSpace:
+        appendChar(0x2003);
+        break;
+    case K::EnSpace:
+        appendChar(0x2002);
+        break;
+    case K::RowDefaults:
+        columns = 0;
+        break;
+    case K::CellRight:
+        columns = std::min(columns + 1, kMaxColumns);
+        break;
+    case K::Cell:
+        cellEnd();
+        break;
+    case K::Row:
+        rowEnd();
+        break;
+    default:
+        if (isRtfFormattingKeyword(keyword))
+            applyFormatting(s, keyword, hasParam, param);
+        break;
+    }
+}
+
+void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param) {
+    const bool on = !hasParam || param != 0;
+    auto flag = [&](quint8 bit, bool set) {
+        s.chr.flags = set ? (s.chr.flags | bit) : (s.chr.flags & ~bit);
+    };
+    switch (keyword) {
+    case K::Plain: {
+        const int link = s.chr.link;
+        s.chr = CharState();
+        s.chr.link = link;
+        break;
+    }
+    case K::Bold:
+        flag(Bold, on);
+        break;
+    case K::Italic:
+        flag(Italic, on);
+        break;
+    case K::Underline:
+        flag(Underline, on);
+        break;
+    case K::UnderlineNone:
+        flag(Underline, false);
+        break;
+    case K::Strike:
+        flag(Strike, on);
+        break;
+    case K::Caps:
+        flag(Caps, on);
+        break;
+    case K::Hidden:
+        flag(Hidden, on);
+        break;
+    case K::FontSize:
+        s.chr.fontSize = param > 0 ? std::min(param, 3276) : 0;
+        break;
+    case K::Font:
+        s.chr.font = hasParam ? param : kDefaultFont;
+        break;
+    case K::ForeColor:
+        s.chr.foreground = std::max(param, 0);
+        break;
+    case K::BackColor:
+        s.chr.background = std::max(param, 0);
+        break;
+    case K::Super:
+        s.chr.vertical = 1;
+        break;
+    case K::Sub:
+        s.chr.vertical = -1;
+        break;
+    case K::NoSuperSub:
+        s.chr.vertical = 0;
+        break;
+    case K::Up:
+        s.chr.vertical = (!hasParam || param > 0) ? 1 : 0;
+        break;
+    case K::Down:
+        s.chr.vertical = (!hasParam || param > 0) ? -1 : 0;
+        break;
+    case K::Pard:
+        s.para = RtfParaFormat();
+        s.inTable = false;
+        break;
+    case K::AlignLeft:
+        s.para.alignment = RtfParaFormat::Alignment::Left;
+        break;
+    case K::AlignCenter:
+        s.para.alignment = RtfParaFormat::Alignment::Center;
+        break;
+    case K::AlignRight:
+        s.para.alignment = RtfParaFormat::Alignment::Right;
+        break;
+    case K::AlignJustify:
+        s.para.alignment = RtfParaFormat::Alignment::Justify;
+        break;
+    case K::LeftIndent:
+        s.para.leftIndent = clampInt(param, -kMaxTwips, kMaxTwips);
+        break;
+    case K::RightIndent:
+        s.para.rightIndent = clampInt(param, -kMaxTwips, kMaxTwips);
+        break;
+    case K::FirstIndent:
+        s.para.firstIndent = clampInt(param, -kMaxTwips, kMaxTwips);
+        break;
+    case K::SpaceBefore:
+        s.para.spaceBefore = clampInt(param, 0, kMaxTwips);
+        break;
+    case K::SpaceAfter:
+        s.para.spaceAfter = clampInt(param, 0, kMaxTwips);
+        break;
+    case K::LineSpacing:
+        s.para.lineSpacing = clampInt(param, -kMaxTwips, kMaxTwips);
+        break;
+    case K::LineMultiple:
+        s.para.lineMultiple = on;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfInterpreter::Impl::applyStyle(const QHash<int, Style>& table, int number) {
+    // Follow \sbasedon to the root (a cycle or an over-long chain stops), then replay the
+    // chain from the root down so that each style overrides the one it is based on.
+    constexpr int MaxChain = 16;
+    const Style* chain[MaxChain];
+    int length = 0;
+    int current = number;
+    while (length < MaxChain) {
+        const auto it = table.constFind(current);
+        if (it == table.constEnd())
+            break;
+        const Style* found = &it.value();
+        if (std::find(chain, chain + length, found) != chain + length)
+            break;
+        chain[length++] = found;
+        if (found->basedOn < 0)
+            break;
+        current = found->basedOn;
+    }
+    State& s = top();
+    for (int i = length - 1; i >= 0; --i)
+        for (const StyleWord& word : chain[i]->words)
+            applyFormatting(s, word.keyword, word.hasParam, word.param);
+}
+
+void RtfInterpreter::Impl::handleSymbol(char symbol) {
+    if (symbol == '*') {
+        star = true;
+        return;
+    }
+    star = false;
+    if (skipFallback > 0) {
+        --skipFallback;
+        return;
+    }
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}': {
+        const char c = symbol;
+        handleText(&c, 1);
+        return;
+    }
+    default:
+        break;
+    }
+    flushBytes();
+    if (top().dest != Dest::Text)
+        return;
+    switch (symbol) {
+    case '~':
+        appendChar(0x00A0);
+        break;
+    case '-':
+        appendChar(0x00AD);
+        break;
+    case '_':
+        appendChar(0x2011);
+        break;
+    case '\n':
+    case '\r':
+        paragraphEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfInterpreter::Impl::handleText(const char* data, int size) {
+    star = false;
+    if (skipFallback > 0) {
+        const int skipped = std::min(skipFallback, size);
+        skipFallback -= skipped;
+        data += skipped;
+        size -= skipped;
+        if (size == 0)
+            return;
+    }
+    State& s = top();
+    switch (s.dest) {
+    case Dest::Text:
+        break;
+    case Dest::FontTable:
+        for (int i = 0; i < size; ++i) {
+            if (data[i] == ';') {
+                commitFont();
+            } else if (fontOpen && fontName.size() < kMaxFontName) {
+                fontName.append(data[i]);
+            }
+        }
+        return;
+    case Dest::ColorTable:
+        for (int i = 0; i < size; ++i)
+            if (data[i] == ';')
+                commitColour();
+        return;
+    case Dest::StyleSheet:
+        if (std::memchr(data, ';', static_cast<size_t>(size)))
+            commitStyle();
+        return;
+    case Dest::FieldInstruction:
+        if (s.fieldDepth > 0)
+            fields[s.fieldDepth - 1].instruction.append(QLatin1StringView(data, size));
+        return;
+    case Dest::Picture:
+        pictureHex(data, size);
+        return;
+    }
+    if (s.chr.flags & Hidden)
+        return;
+    const int codePage = codePageOf(s);
+    bool plainAscii = pendingBytes.isEmpty() && codePage != RtfCodePage::Symbol &&
+                      codePage != RtfCodePage::Wingdings && !RtfCodePage::isDoubleByte(codePage);
+    if (plainAscii) {
+        for (int i = 0; i < size; ++i) {
+            if (static_cast<unsigned char>(data[i]) >= 0x80) {
+                plainAscii = false;
+                break;
+            }
+        }
+    }
+    if (plainAscii)
+        appendString(QLatin1StringView(data, size));
+    else
+        addBytes(data, size, codePage);
+}
+
+void RtfInterpreter::Impl::handleHex(quint8 byte) {
+    star = false;
+    if (skipFallback > 0) {
+        --skipFallback;
+        return;
+    }
+    State& s = top();
+    const char c = static_cast<char>(byte);
+    switch (s.dest) {
+    case Dest::Text:
+        if (!(s.chr.flags & Hidden) && byte != 0)
+            addBytes(&c, 1, codePageOf(s));
+        return;
+    case Dest::FontTable:
+        if (fontOpen && fontName.size() < kMaxFontName)
+            fontName.append(c);
+        return;
+    case Dest::FieldInstruction:
+        if (s.fieldDepth > 0)
+            decoder.decode(QByteArray(1, c), documentCodePage,
+                           fields[s.fieldDepth - 1].instruction);
+        return;
+    default:
+        return;
+    }
+}
+
+void RtfInterpreter::Impl::handleBinary(const char* data, int size) {
+    star = false;
+    if (skipFallback > 0) {
+        --skipFallback;
+        return;
+    }
+    flushBytes();
+    if (top().dest == Dest::Picture) {
+        nibble = -1;
+        picture.data.append(data, size);
+    }
+}
+
+int RtfInterpreter::Impl::codePageOf(const State& s) {
+    const int font = s.chr.font == kDefaultFont ? defaultFont : s.chr.font;
+    if (font != cachedFont || fontsVersion != cachedFontsVersion ||
+        documentCodePage != cachedDocumentCodePage) {
+        cachedFont = font;
+        cachedFontsVersion = fontsVersion;
+        cachedDocumentCodePage = documentCodePage;
+        const auto it = fonts.constFind(font);
+        const int fromFont = it == fonts.constEnd() ? RtfCodePage::Default : it->codePage;
+        cachedCodePage = fromFont != RtfCodePage::Default ? fromFont : documentCodePage;
+    }
+    return cachedCodePage;
+}
+
+void RtfInterpreter::Impl::addBytes(const char* data, int size, int codePage) {
+    if (!pendingBytes.isEmpty() && codePage != pendingCodePage)
+        flushBytes();
+    pendingCodePage = codePage;
+    pendingBytes.append(data, size);
+}
+
+void RtfInterpreter::Impl::flushBytes() {
+    if (pendingBytes.isEmpty())
+        return;
+    QString decoded;
+    decoder.decode(pendingBytes, pendingCodePage, decoded);
+    pendingBytes.clear();
+    appendString(decoded);
+}
+
+template <typename Text> void RtfInterpreter::Impl::appendString(Text text) {
+    prepareContent();
+    const CharState& c = top().chr;
+    if (!(c == pendingChar)) {
+        emitPending();
+        pendingChar = c;
+    }
+    pendingText.append(text);
+}
+
+void RtfInterpreter::Impl::appendChar(char16_t c) {
+    if (top().dest != Dest::Text || (top().chr.flags & Hidden))
+        return;
+    appendString(QStringView(&c, 1));
+}
+
+void RtfInterpreter::Impl::appendUnicode(int value) {
+    // \u takes a signed 16-bit value; larger values are taken as code points.
+    qint64 code = value;
+    if (code < 0)
+        code += 65536;
+    if (code <= 0 || code > 0x10FFFF)
+        return;
+    char16_t units[2];
+    int count = 1;
+    if (code > 0xFFFF) {
+        units[0] = QChar::highSurrogate(static_cast<char32_t>(code));
+        units[1] = QChar::lowSurrogate(static_cast<char32_t>(code));
+        count = 2;
+    } else {
+        units[0] = static_cast<char16_t>(code);
+    }
+    State& s = top();
+    if (s.dest == Dest::FieldInstruction) {
+        if (s.fieldDepth > 0)
+            fields[s.fieldDepth - 1].instruction.append(QStringView(units, count));
+        return;
+    }
+    if (s.dest != Dest::Text || (s.chr.flags & Hidden))
+        return;
+    appendString(QStringView(units, count));
+}
+
+void RtfInterpreter::Impl::emitPending() {
+    if (pendingText.isEmpty())
+        return;
+    out.text(pendingText, resolve(pendingChar));
+    pendingText.resize(0);
+}
+
+const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
+    if (lastResolvedId >= 0 && c == lastResolved)
+        return formats[static_cast<size_t>(lastResolvedId)];
+    const auto [it, inserted] = formatIds.try_emplace(c, static_cast<int>(formats.size()));
+    if (inserted) {
+        RtfCharFormat f;
+        f.id = it->second;
+        f.bold = c.flags & Bold;
+        f.italic = c.flags & Italic;
+        f.underline = c.flags & Underline;
+        f.strike = c.flags & Strike;
+        f.caps = c.flags & Caps;
+        f.vertical = c.vertical > 0   ? RtfCharFormat::Vertical::Super
+                     : c.vertical < 0 ? RtfCharFormat::Vertical::Sub
+                                      : RtfCharFormat::Vertical::Normal;
+        f.fontSizeHalfPoints = c.fontSize;
+        const int font = c.font == kDefaultFont ? defaultFont : c.font;
+        const auto fontIt = fonts.constFind(font);
+        if (fontIt != fonts.constEnd())
+            f.fontFamily = fontIt->family;
+        if (c.foreground > 0 && static_cast<size_t>(c.foreground) < colours.size())
+            f.foreground = colours[static_cast<size_t>(c.foreground)];
+        if (c.background > 0 && static_cast<size_t>(c.background) < colours.size())
+            f.background = colours[static_cast<size_t>(c.background)];
+        if (c.link > 0 && static_cast<size_t>(c.link) < links.size())
+            f.href = links[static_cast<size_t>(c.link)];
+        formats.push_back(std::move(f));
+    }
+    lastResolved = c;
+    lastResolvedId = it->second;
+    return formats[static_cast<size_t>(lastResolvedId)];
+}
+
+void RtfInterpreter::Impl::prepareContent() {
+    const State& s = top();
+    if (s.inTable) {
+        if (!inCell) {
+            emitPending();
+            out.cellStart(columns);
+            inCell = true;
+            tableOpen = true;
+        }
+    } else if (tableOpen && !inCell) {
+        emitPending();
+        out.tableEnd();
+        tableOpen = false;
+    }
+}
+
+void RtfInterpreter::Impl::paragraphEnd() {
+    if (top().dest != Dest::Text)
+        return;
+    prepareContent();
+    emitPending();
+    out.paragraphEnd(top().para);
+}
+
+void RtfInterpreter::Impl::cellEnd() {
+    if (!inCell) {
+        emitPending();
+        out.cellStart(columns);
+        inCell = true;
+        tableOpen = true;
+    }
+    emitPending();
+    out.cellEnd(top().para);
+    inCell = false;
+}
+
+void RtfInterpreter::Impl::rowEnd() {
+    emitPending();
+    if (inCell) {
+        out.cellEnd(top().para);
+        inCell = false;
+    }
+    if (tableOpen)
+        out.rowEnd();
+}
+
+void RtfInterpreter::Impl::commitFont() {
+    if (!fontOpen)
+        return;
+    fontOpen = false;
+    int codePage = fontCodePage > 0 ? fontCodePage : fontCharsetCodePage;
+    const int nameCodePage =
+        codePage == RtfCodePage::Default || codePage < 0 ? documentCodePage : codePage;
+    QString family;
+    decoder.decode(fontName, nameCodePage, family);
+    family = family.trimmed();
+    if (codePage == RtfCodePage::Symbol && family.startsWith(u"Wingdings", Qt::CaseInsensitive))
+        codePage = RtfCodePage::Wingdings;
+    fonts.insert(fontNumber, Font{family, codePage});
+    ++fontsVersion;
+    fontName.clear();
+}
+
+void RtfInterpreter::Impl::commitColour() {
+    if (red < 0 && green < 0 && blue < 0)
+        colours.emplace_back();
+    else
+        colours.emplace_back(std::max(red, 0), std::max(green, 0), std::max(blue, 0));
+    red = green = blue = -1;
+}
+
+void RtfInterpreter::Impl::commitStyle() {
+    if (!styleOpen)
+        return;
+    (styleIsChar ? charStyles : paraStyles).insert(styleNumber, std::move(style));
+    style = Style();
+    styleOpen = false;
+    styleNumber = 0;
+    styleIsChar = false;
+}
+
+void RtfInterpreter::Impl::openField() {
+    if (fields.size() >= static_cast<size_t>(kMaxFields))
+        return;
+    fields.emplace_back();
+    top().fieldDepth = static_cast<quint32>(fields.size());
+}
+
+void RtfInterpreter::Impl::enterFieldResult() {
+    State& s = top();
+    if (s.fieldDepth == 0 || s.fieldDepth > fields.size())
+        return;
+    Field& field = fields[s.fieldDepth - 1];
+    if (field.link < 0) {
+        const QString target = hyperlinkTarget(field.instruction);
+        if (target.isEmpty()) {
+            field.link = 0;
+        } else {
+            links.push_back(target);
+            field.link = static_cast<int>(links.size() - 1);
+        }
+    }
+    if (field.link > 0)
+        s.chr.link = field.link;
+}
+
+void RtfInterpreter::Impl::pictureHex(const char* data, int size) {
+    static constexpr auto table = [] {
+        std::array<qint8, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 10; ++i)
+            t['0' + i] = static_cast<qint8>(i);
+        for (int i = 0; i < 6; ++i) {
+            t['a' + i] = static_cast<qint8>(10 + i);
+            t['A' + i] = static_cast<qint8>(10 + i);
+        }
+        return t;
+    }();
+    const qsizetype start = picture.data.size();
+    picture.data.resize(start + size / 2 + 1);
+    char* dst = picture.data.data() + start;
+    int high = nibble;
+    for (int i = 0; i < size; ++i) {
+        const int v = table[static_cast<unsigned char>(data[i])];
+        if (v < 0)
+            continue; // blanks and stray characters
+        if (high < 0) {
+            high = v;
+        } else {
+            *dst++ = static_cast<char>(high << 4 | v);
+            high = -1;
+        }
+    }
+    nibble = high;
+    picture.data.resize(dst - picture.data.data());
+}
+
+void RtfInterpreter::Impl::finishPicture() {
+    // A trailing half byte is dropped.
+    nibble = -1;
+    if (top().dest != Dest::Text || (top().chr.flags & Hidden)) {
+        picture = RtfPicture();
+        return;
+    }
+    prepareContent();
+    emitPending();
+    out.picture(picture, resolve(top().chr));
+    picture = RtfPicture();
+}

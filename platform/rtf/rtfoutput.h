@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+// Character formatting of one run of text, resolved against the font and colour tables.
+// Two formats with the same id are equal; ids are dense from 0 within one document, so a
+// builder can cache whatever it derives from a format by id.
+struct RtfCharFormat {
+    enum class Vertical { Normal, Super, Sub };
+
+    int id = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool caps = false;
+    Vertical vertical = Vertical::Normal;
+    int fontSizeHalfPoints = 0; // 0: leave the pane's default size
+    QString fontFamily;         // empty: leave the pane's default font
+    QColor foreground;          // invalid: automatic colour
+    QColor background;          // invalid: none
+    QString href;               // non-empty: the run is a link to this target
+};
+
+// Paragraph formatting; lengths in twips (1/20 point) as the file gives them.
+struct RtfParaFormat {
+    enum class Alignment : quint8 { Left, Center, Right, Justify };
+
+    Alignment alignment = Alignment::Left;
+    bool lineMultiple = false; // lineSpacing is in 240ths of a single line
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int lineSpacing = 0; // 0: single; > 0 at least; < 0 exactly (unless lineMultiple)
+
+    bool operator==(const RtfParaFormat&) const = default;
+};
+
+struct RtfPicture {
+    enum class Kind { Png, Jpeg, Other };
+
+    Kind kind = Kind::Other;
+    QByteArray data;
+    int widthGoal = 0;  // twips; 0 when the file gives none
+    int heightGoal = 0; // twips
+    int scaleX = 100;   // percent
+    int scaleY = 100;
+};
+
+// What the interpreter produces, in document order. Text arrives in runs that the
+// interpreter has already merged: consecutive calls normally differ in format.
+class RtfOutput {
+public:
+    virtual ~RtfOutput() = default;
+
+    virtual void text(const QString& text, const RtfCharFormat& format) = 0;
+    virtual void picture(const RtfPicture& picture, const RtfCharFormat& format) = 0;
+    // Ends the current paragraph; the next content starts a new one.
+    virtual void paragraphEnd(const RtfParaFormat& format) = 0;
+
+    // Tables: cellStart opens the next cell of the current row (the first one opens a
+    // table, the first after rowEnd a new row); cellEnd closes it, ending its last
+    // paragraph; tableEnd leaves the table before content that is outside it.
+    virtual void cellStart(int columnsHint) = 0;
+    virtual void cellEnd(const RtfParaFormat& format) = 0;
+    virtual void rowEnd() = 0;
+    virtual void tableEnd() = 0;
+
+    // The end of the input; `format` is that of the last, unterminated paragraph.
+    virtual void finish(const RtfParaFormat& format) = 0;
+};

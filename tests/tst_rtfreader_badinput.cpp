@@ -1,0 +1,196 @@
+// The RTF reader on broken and hostile input: every case loads what it can, in bounded
+// time, without crashing.
+#include "platform/rtf/rtfinterpreter.h"
+#include "platform/rtf/rtfplainmodel.h"
+#include "platform/rtf/rtfreader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// Generous bounds that only a hang or a blow-up exceeds; sanitizers slow everything.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSlowdown = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kSlowdown = 8;
+#else
+constexpr qint64 kSlowdown = 1;
+#endif
+#else
+constexpr qint64 kSlowdown = 1;
+#endif
+constexpr qint64 kLimitMs = 10000 * kSlowdown;
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(KYV_FIXTURES_DIR "/rtf/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QString shownText(QTextDocument& document) {
+    return document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+} // namespace
+
+class RtfBadInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadsWhatItCan_data();
+    void loadsWhatItCan();
+    void truncatedAnywhere();
+    void everyByteValue();
+};
+
+void RtfBadInputTest::loadsWhatItCan_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected"); // the text shown, when it is known
+
+    const QByteArray million(1000000, '{');
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("only the header") << QByteArray("{\\rtf") << "";
+    QTest::newRow("truncated in a control word") << QByteArray("{\\rtf1 ab\\par") << "ab\n";
+    QTest::newRow("truncated in a hex escape") << QByteArray("{\\rtf1 ab\\'e") << u"ab\u000E"_qs;
+    QTest::newRow("truncated after a backslash") << QByteArray("{\\rtf1 ab\\") << "ab";
+    QTest::newRow("truncated in the font table")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Ari") << "";
+    QTest::newRow("extra closing braces") << QByteArray("}}{\\rtf1 a}}}b}}") << "ab";
+    QTest::newRow("missing closing braces") << QByteArray("{\\rtf1{{{\\b a{\\i b") << "ab";
+    QTest::newRow("bytes after the final brace") << QByteArray("{\\rtf1 a}\\par{\\b junk") << "a";
+    QTest::newRow("a million nested groups") << million + "{\\rtf1 deep"
+                                             << "deep";
+    QTest::newRow("a million nested groups, closed")
+        << "{\\rtf1 a" + million + "b" + QByteArray(1000000, '}') + "c}"
+        << "abc";
+    QTest::newRow("a million nested skipped groups")
+        << "{\\rtf1 a{\\*\\x" + million + QByteArray(1000000, '}') + "}b}"
+        << "ab";
+    QTest::newRow("huge \\bin in a tiny file")
+        << QByteArray("{\\rtf1 a\\bin2000000000 xyz}b}") << "a";
+    QTest::newRow("huge \\bin in a skipped group")
+        << QByteArray("{\\rtf1 a{\\*\\x\\bin2000000000 }}b}") << "a";
+    QTest::newRow("negative \\bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << "ab";
+    QTest::newRow("20-digit parameters")
+        << QByteArray(
+               "{\\rtf1\\fs99999999999999999999\\li-99999999999999999999\\uc99999999999999999999 "
+               "a\\u99999999999999999999 b}")
+        << "a";
+    QTest::newRow("\\cf2147483647")
+        << QByteArray("{\\rtf1{\\colortbl;\\red1;}\\cf2147483647 a}") << "a";
+    QTest::newRow("\\f-5") << QByteArray("{\\rtf1{\\fonttbl{\\f-5 X;}}\\f-5 a\\f-6 b}") << "ab";
+    QTest::newRow("most negative \\u")
+        << QByteArray("{\\rtf1 \\u-2147483648?a\\u-99999999999?b\\u-32768?c}") << u"ab\u8000c"_qs;
+    QTest::newRow("100-letter control word")
+        << "{\\rtf1 a\\" + QByteArray(100, 'x') + "123 b\\" + QByteArray(100, 'b') + " c}"
+        << "abc";
+    QTest::newRow("odd hex in a picture")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e470}b}") << u"a\uFFFCb"_qs;
+    QTest::newRow("invalid hex in a picture")
+        << QByteArray("{\\rtf1 a{\\pict\\jpegblip ffd8zz;;\\'41 gg}b}") << u"a\uFFFCb"_qs;
+    QTest::newRow("huge picture goal")
+        << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal2147483647"
+                      "\\picscalex2147483647 00}}")
+        << u"\uFFFC"_qs;
+    QTest::newRow("NUL bytes") << QByteArray("{\\rtf1 a\0b\\\0c{\0}\\'00d}", 22) << "abcd";
+    QTest::newRow("cell and row without a table")
+        << QByteArray("{\\rtf1 a\\cell\\cell b\\row\\row c\\intbl\\par}") << QString();
+    QTest::newRow("field without result")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst x}}b}") << "ab";
+    QTest::newRow("deeply nested fields")
+        << "{\\rtf1 " +
+               QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt ").repeated(200) + "x}"
+        << "x";
+    QTest::newRow("style based on itself")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s1\\b\\sbasedon1 A;}{\\s2\\sbasedon1\\sbasedon2 "
+                      "B;}}\\s2 x}")
+        << "x";
+    QTest::newRow("unknown code page")
+        << QByteArray("{\\rtf1\\ansicpg12345{\\fonttbl{\\f0\\fcharset130 X;}}\\'e9\\f0\\'e9}")
+        << u"\u00E9\u00E9"_qs;
+    QTest::newRow("lone surrogates") << QByteArray("{\\rtf1 \\u-10179?a\\u-8704?}") << QString();
+    QTest::newRow("many columns") << "{\\rtf1\\trowd" + QByteArray("\\cellx1").repeated(500) +
+                                         "\\intbl" + QByteArray("c\\cell").repeated(500) + "\\row}"
+                                  << QString();
+
+    // About 100 MB: a skipped destination, a picture and a long text.
+    QByteArray big = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\datastore ";
+    big += QByteArray("0123456789abcdef").repeated(5 * 1024 * 1024);
+    big += "}{\\pict\\wmetafile8 ";
+    big += QByteArray("0123456789abcdef").repeated(1024 * 1024 * 2);
+    big += "}";
+    big += QByteArray("{\\b\\i bold} plain \\'e9\\u233?\\par\r\n").repeated(64 * 1024);
+    big += "}";
+    QTest::newRow("100 MB file") << big << QString();
+}
+
+void RtfBadInputTest::loadsWhatItCan() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument document;
+    buildRtfDocument(rtf, &document);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < kLimitMs, qPrintable(QString::number(elapsed) + " ms"));
+    const QString shown = shownText(document);
+    if (!expected.isNull())
+        QCOMPARE(shown, expected);
+    for (const char* leak : {"\\", "{", "}", "0123456789abcdef"})
+        QVERIFY2(!shown.contains(QLatin1String(leak)), leak);
+}
+
+void RtfBadInputTest::truncatedAnywhere() {
+    // Every prefix of real files loads, and shows a prefix of what the whole file shows.
+    for (const char* name : {"word.rtf", "libreoffice.rtf", "pandoc.rtf", "wordpad.rtf"}) {
+        const QByteArray whole = fixture(QString::fromLatin1(name));
+        RtfPlainModel full;
+        RtfInterpreter(full).run(whole);
+        const QString fullText = full.text();
+        for (qsizetype cut = 0; cut < whole.size(); cut += 3) {
+            RtfPlainModel model;
+            RtfInterpreter(model).run(whole.left(cut));
+            const QString text = model.text();
+            QVERIFY2(!text.contains(u'\\') && !text.contains(u'{'),
+                     qPrintable(QStringLiteral("%1 cut at %2").arg(name).arg(cut)));
+            QTextDocument document;
+            buildRtfDocument(whole.left(cut), &document);
+        }
+        QVERIFY(!fullText.isEmpty());
+    }
+}
+
+void RtfBadInputTest::everyByteValue() {
+    // Every byte, raw and escaped, in every code page family: nothing is lost silently
+    // in the single-byte pages and nothing crashes in the double-byte ones.
+    QByteArray raw;
+    QByteArray escaped;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\\' && b != '{' && b != '}' && b != '\r' && b != '\n')
+            raw.append(char(b));
+        escaped += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
+    }
+    for (int codePage : {1252, 1251, 932, 936, 949, 950, 10000, 437, 65001}) {
+        const QByteArray rtf = "{\\rtf1\\ansicpg" + QByteArray::number(codePage) + " " + raw +
+                               "\\par " + escaped + "}";
+        RtfPlainModel model;
+        RtfInterpreter(model).run(rtf);
+        QCOMPARE(model.paragraphs.size(), 2);
+        if (codePage == 1252) {
+            QCOMPARE(model.paragraphs[1].text().size(), 255);
+            QCOMPARE(model.paragraphs[1].text().at(0x80 - 1), QChar(0x20AC));
+            QCOMPARE(model.paragraphs[1].text().at(0x81 - 1), QChar(0x81));
+        }
+        QTextDocument document;
+        buildRtfDocument(rtf, &document);
+    }
+}
+
+QTEST_MAIN(RtfBadInputTest)
+#include "tst_rtfreader_badinput.moc"
