@@ -1,12 +1,14 @@
 #include "platform/textpane.h"
 
 #include "platform/errors.h"
+#include "platform/rtf/rtfreader.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -66,6 +68,20 @@ QTextDocument* TextPane::document() const {
 
 void TextPane::loadFromFile(const QString& path) {
     const QByteArray bytes = readWholeFile(path);
+    if (m_mode == Mode::Rich && isRtf(bytes)) {
+        // Built away from the view, then handed to it.
+        QTextEdit* edit = richEditor();
+        QTextDocument* previous = edit->document();
+        // A document of ours is deleted here; the editor deletes its own first one itself.
+        const bool ours = previous->parent() == edit;
+        auto* document = new QTextDocument(edit);
+        document->setDefaultFont(previous->defaultFont());
+        buildRtfDocument(bytes, document);
+        edit->setDocument(document);
+        if (ours)
+            delete previous;
+        return;
+    }
     DecodedText decoded = decodeText(bytes);
     m_encoding = decoded.encoding;
     setText(decoded.text);
