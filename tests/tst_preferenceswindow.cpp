@@ -116,7 +116,7 @@ private slots:
     void openingFolderKeepsPreviewAndBox_data();
     void openingFolderKeepsPreviewAndBox();
     void singleClickOnlyHighlights();
-    void vanishedFileOrFolderChangesNothing();
+    void vanishedOrHugeChangesNothing();
     void driveChoiceFollowsFolder();
     void save_data();
     void save();
@@ -360,16 +360,23 @@ void PreferencesWindowTest::singleClickOnlyHighlights() {
     QCOMPARE(listed(Form5->ui.FileListBox1), kListedAtStart);
 }
 
-// A file or folder that went away after the lists were built: nothing is reported and
-// nothing breaks.
-void PreferencesWindowTest::vanishedFileOrFolderChangesNothing() {
+// A file or folder that went away after the lists were built, or a file too large to
+// preview: nothing is reported and nothing breaks.
+void PreferencesWindowTest::vanishedOrHugeChangesNothing() {
     TestEnvironment env;
     writeFolder(env);
+    QFile huge(env.path(QStringLiteral("huge.bin")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(33 * 1024 * 1024));
+    huge.close();
     ModalAnswerer answerer;
     start(env);
     showPreferences();
     clickFile(QStringLiteral("Mine.cpp"));
     const QString path = Form5->ui.Edit1->text();
+
+    clickFile(QStringLiteral("huge.bin"));
+    QCOMPARE(Form5->ui.Edit1->text(), path);
+    QCOMPARE(Form5->ui.RichEdit1->text(), QStringLiteral("class Mine {};\n"));
 
     QVERIFY(QFile::remove(env.path(QStringLiteral("noextension"))));
     clickFile(QStringLiteral("noextension"));
