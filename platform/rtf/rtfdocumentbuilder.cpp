@@ -133,10 +133,13 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
     }
     m_cursor.setBlockFormat(f);
     m_blockFormat = format;
+    m_blockFormatQt = f;
 }
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
-    m_cursor.insertText(text, charFormat(format));
+    const QTextCharFormat& f = charFormat(format);
+    m_cursor.insertText(text, f);
+    m_lastCharFormat = f;
 }
 
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
@@ -171,7 +174,8 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat&
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
     setBlockFormat(format);
-    m_cursor.insertBlock();
+    // Explicit formats spare the cursor looking up the current ones.
+    m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
@@ -202,6 +206,7 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_rowEnded = false;
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     m_blockFormat = RtfParaFormat();
+    m_blockFormatQt = QTextBlockFormat();
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
@@ -220,6 +225,7 @@ void RtfDocumentBuilder::tableEnd() {
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFormat = RtfParaFormat();
+    m_blockFormatQt = QTextBlockFormat();
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;

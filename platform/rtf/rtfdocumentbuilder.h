@@ -35,12 +35,13 @@ private:
     QTextDocument* m_document;
     QTextCursor m_cursor;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
-    RtfParaFormat m_blockFormat; // the format the current block has
+    RtfParaFormat m_blockFormat;      // the format the current block has
+    QTextBlockFormat m_blockFormatQt; // the same, as set on the block
+    QTextCharFormat m_lastCharFormat; // of the last text inserted
     QTextTable* m_table = nullptr;
     int m_row = -1;
     int m_column = -1;
     bool m_rowEnded = false;
-    bool m_cellHasBlock = false;
     int m_pictures = 0;
     bool m_finished = false;
 };

@@ -1,0 +1,235 @@
+// RTF reader speed: the scanner alone, the document build, and loading a rich pane beside
+// its floor (the same characters put into the same kind of pane with setPlainText).
+#include "platform/rtf/rtfinterpreter.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfscanner.h"
+
+#include <QApplication>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+// CPU time of this thread: the pane comparison is not disturbed by other processes.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// A Word-like file: a large header, runs wrapped in groups with bidi and revision noise,
+// accented letters as hex, a hyperlink field and a table now and then.
+QByteArray wordLikeRtf(qsizetype target) {
+    QByteArray rtf =
+        "{\\rtf1\\adeflang1025\\ansi\\ansicpg1252\\uc1\\adeff31507\\deff0\\stshfdbch31505"
+        "\\deflang1033{\\fonttbl{\\f0\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose "
+        "02020603050405020304}Times New Roman;}{\\f37\\fbidi "
+        "\\fswiss\\fcharset0\\fprq2{\\*\\panose "
+        "020f0502020204030204}Calibri;}}{\\colortbl;\\red0\\green0\\blue0;\\red5\\green99\\blue193;"
+        "}"
+        "{\\stylesheet{\\ql \\li0\\ri0\\sa160\\sl259\\slmult1\\widctlpar\\f37\\fs22\\lang1033 "
+        "\\snext0 Normal;}{\\s1\\ql\\sb240\\keepn\\b\\fs32\\cf2 \\sbasedon0 \\snext0 heading "
+        "1;}}{\\*\\rsidtbl \\rsid1\\rsid2}{\\info{\\title Bench}}\n";
+    static const char* const words[] = {"rifle",  "armour", "range",   "reload", "magazine",
+                                        "muzzle", "sight",  "calibre", "weight", "damage"};
+    int n = 0;
+    while (rtf.size() < target) {
+        ++n;
+        if (n % 40 == 0) {
+            rtf += "\\pard\\plain \\ltrpar\\s1\\ql \\li0\\ri0\\sb240\\keepn \\rtlch\\fcs1 \\af0 "
+                   "\\ltrch\\fcs0 \\b\\fs32\\cf2 {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 "
+                   "Section ";
+            rtf += QByteArray::number(n / 40);
+            rtf += "}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 \\par }\n";
+            continue;
+        }
+        if (n % 97 == 0) {
+            rtf += "\\trowd \\irow0\\ltrrow\\trgaph108\\cellx4680\\cellx9360\\pard\\plain "
+                   "\\ltrpar\\ql \\intbl {\\insrsid1 Name\\cell Value\\cell }\\pard\\plain "
+                   "\\intbl {\\insrsid1 \\trowd\\cellx4680\\cellx9360\\row }\n";
+            continue;
+        }
+        rtf += "\\pard\\plain \\ltrpar\\ql \\li0\\ri0\\sa160\\sl259\\slmult1\\widctlpar"
+               "\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \\rtlch"
+               "\\fcs1 \\af0\\afs22\\alang1025 \\ltrch\\fcs0 \\f37\\fs22\\lang1033\\langfe1033"
+               "\\cgrid\\langnp1033\\langfenp1033 {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 ";
+        for (int w = 0; w < 24; ++w) {
+            rtf += words[(n + w) % 10];
+            rtf += ' ';
+        }
+        rtf += "}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\b\\insrsid2 bold caf\\'e9 }{\\rtlch\\fcs1 "
+               "\\af0 \\ltrch\\fcs0 \\i\\insrsid1 italic na\\u239\\'efve }";
+        if (n % 7 == 0)
+            rtf += "{\\field{\\*\\fldinst {\\insrsid1  HYPERLINK \"https://example.com/\" }}"
+                   "{\\fldrslt {\\cs15\\ul\\cf2\\insrsid1 link}}}";
+        rtf += "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 ";
+        for (int w = 0; w < 16; ++w) {
+            rtf += words[(n * 3 + w) % 10];
+            rtf += ' ';
+        }
+        rtf += "\\par }\n";
+    }
+    rtf += "}";
+    return rtf;
+}
+
+// A reference list as WordPad saves it: one class a line, names in bold.
+QByteArray referenceListRtf(qsizetype target) {
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0"
+                     "\\fnil\\fcharset0 Courier New;}}\n{\\*\\generator Riched20 "
+                     "10.0.19041}\\viewkind4\\uc1 \n\\pard\\f0\\fs20\\lang9 ";
+    int n = 0;
+    while (rtf.size() < target) {
+        ++n;
+        rtf += "class \\b Unit";
+        rtf += QByteArray::number(n);
+        rtf += "\\b0  : UnitBase \\{ scope = 2; displayName = \"Unit ";
+        rtf += QByteArray::number(n);
+        rtf += "\"; \\}\\par\n";
+    }
+    rtf += "}";
+    return rtf;
+}
+
+const QByteArray& wordInput() {
+    static const QByteArray bytes = wordLikeRtf(10 * 1024 * 1024);
+    return bytes;
+}
+
+const QByteArray& listInput() {
+    static const QByteArray bytes = referenceListRtf(2 * 1024 * 1024);
+    return bytes;
+}
+
+const QByteArray& input(int which) {
+    return which == 0 ? wordInput() : listInput();
+}
+
+class NullOutput : public RtfOutput {
+public:
+    qsizetype characters = 0;
+    void text(const QString& text, const RtfCharFormat&) override { characters += text.size(); }
+    void picture(const RtfPicture&, const RtfCharFormat&) override {}
+    void paragraphEnd(const RtfParaFormat&) override { ++characters; }
+    void cellStart(int) override {}
+    void cellEnd(const RtfParaFormat&) override {}
+    void rowEnd() override {}
+    void tableEnd() override {}
+    void finish(const RtfParaFormat&) override {}
+};
+
+void BM_Scanner(benchmark::State& state) {
+    const QByteArray& bytes = input(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        RtfScanner scanner(bytes.constData(), bytes.size());
+        qsizetype tokens = 0;
+        while (scanner.next().type != RtfToken::Type::End)
+            ++tokens;
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Scanner)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Interpreter(benchmark::State& state) {
+    const QByteArray& bytes = input(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        NullOutput output;
+        RtfInterpreter(output).run(bytes);
+        benchmark::DoNotOptimize(output.characters);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Interpreter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Document(benchmark::State& state) {
+    const QByteArray& bytes = input(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QTextDocument document;
+        buildRtfDocument(bytes, &document);
+        benchmark::DoNotOptimize(document.characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Rich pane load beside its floor, in the same iteration: counters give both times and the
+// ratio; the benchmark's own time is the rich load. Times are thread CPU times.
+void BM_PaneLoad(benchmark::State& state) {
+    const QByteArray& bytes = input(static_cast<int>(state.range(0)));
+    QString plain;
+    {
+        QTextDocument document;
+        buildRtfDocument(bytes, &document);
+        plain = document.toPlainText();
+    }
+    QTextEdit richPane;
+    richPane.setReadOnly(true);
+    richPane.resize(800, 600);
+    QTextEdit floorPane;
+    floorPane.setReadOnly(true);
+    floorPane.resize(800, 600);
+    double richSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        floorPane.setPlainText(plain);
+        floorSeconds += threadSeconds() - start;
+
+        start = threadSeconds();
+        auto* document = new QTextDocument(&richPane);
+        buildRtfDocument(bytes, document);
+        // The pane deletes its own first document itself; ours are deleted here.
+        QTextDocument* old = richPane.document();
+        if (old->parent() != &richPane)
+            old = nullptr;
+        richPane.setDocument(document);
+        const double rich = threadSeconds() - start;
+        richSeconds += rich;
+        state.SetIterationTime(rich);
+
+        state.PauseTiming();
+        delete old;
+        state.ResumeTiming();
+    }
+    state.counters["floor_ms"] = floorSeconds * 1000 / state.iterations();
+    state.counters["rich_ms"] = richSeconds * 1000 / state.iterations();
+    state.counters["ratio"] = richSeconds / floorSeconds;
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PaneLoad)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A million nested groups: time here, peak memory in the counter.
+void BM_MillionNestedGroups(benchmark::State& state) {
+    const QByteArray bytes = QByteArray(1000000, '{') + "{\\rtf1 deep" + QByteArray(1000000, '}');
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        QTextDocument document;
+        buildRtfDocument(bytes, &document);
+        benchmark::DoNotOptimize(document.characterCount());
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["peak_rss_growth_mb"] = (after.ru_maxrss - before.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_MillionNestedGroups)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and fuzzes the RTF reader for $1 seconds (default 60) on a copy of
+# the seed corpus. Exits non-zero when the fuzzer finds a crash, a leak or a timeout.
+set -euo pipefail
+seconds="${1:-60}"
+cd "$(dirname "$0")/.."
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target rtf_fuzzer
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/corpus" "$work/artifacts"
+cp fuzz/corpus/rtf/* "$work/corpus/"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+status=0
+build/fuzz/fuzz/rtf_fuzzer "$work/corpus" -dict=fuzz/rtf.dict -timeout=2 -rss_limit_mb=512 \
+    -max_total_time="$seconds" -max_len=65536 -artifact_prefix="$work/artifacts/" \
+    -print_final_stats=1 || status=$?
+if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
+    mkdir -p build/fuzz/artifacts
+    cp "$work"/artifacts/* build/fuzz/artifacts/ 2>/dev/null || true
+    echo "fuzz: the RTF reader failed; inputs kept in build/fuzz/artifacts" >&2
+    exit 1
+fi
+echo "fuzz: ${seconds} s clean"
