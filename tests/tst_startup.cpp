@@ -105,7 +105,7 @@ void StartupTest::windowSetAndBundledData() {
         QVERIFY2(pane(name)->isReadOnly(), name);
     }
     QVERIFY(!pane("editingtext")->isReadOnly());
-    QVERIFY(!Form2->RichEdit1->text().isEmpty());
+    QVERIFY(!Form2->ui.RichEdit1->text().isEmpty());
     QVERIFY(KYVProgram->searchTarget.isEmpty());
 
     // Tab strip: eight tabs along the bottom, "Sea" selected.
@@ -222,7 +222,7 @@ void StartupTest::missingHelpDocumentAfterWorkspaceErrors() {
     ModalAnswerer answerer; // no preferences file either
     QCOMPARE(start(answerer), (QStringList{QStringLiteral("File not found."),
                                            QStringLiteral("Cannot open file helpfiledoc.rtf.")}));
-    QVERIFY(Form2->RichEdit1->text().isEmpty());
+    QVERIFY(Form2->ui.RichEdit1->text().isEmpty());
     QVERIFY(!Form2->isVisible());
 }
 

@@ -2,32 +2,38 @@
 
 #include "platform/guard.h"
 #include "platform/textpane.h"
+#include "platform/windowframe.h"
 
 #include <QAbstractScrollArea>
 #include <QPushButton>
 
+namespace {
+const QRect kOuterGeometry(213, 91, 654, 590);
+}
+
 TForm2::TForm2(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Form2"));
+    ui.setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Help"));
-    resize(654, 590);
-    move(213, 91);
+    setOuterGeometry(this, kOuterGeometry);
 
-    RichEdit1 = new RichTextPane(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(0, 0, 645, 533);
-    RichEdit1->editor()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Button1 = new QPushButton(QStringLiteral("Back"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(0, 536, 645, 25);
-    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+    ui.RichEdit1->editor()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.RichEdit1->editor()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
 }
 
 void TForm2::FormCreate() {
-    RichEdit1->loadFromFile(QStringLiteral("helpfiledoc.rtf"));
+    ui.RichEdit1->loadFromFile(QStringLiteral("helpfiledoc.rtf"));
 }
 
 void TForm2::Button1Click() {
     hide();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        setOuterGeometry(this, kOuterGeometry); // the frame is known now
+    }
 }

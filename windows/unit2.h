@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ui_unit2.h"
+
 #include <QWidget>
 
-class QPushButton;
-class TextPane;
-
-// Help window
+// Help window: the help document, hidden again by "Back".
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +15,11 @@ public:
     // "Back"
     void Button1Click();
 
-    TextPane* RichEdit1 = nullptr;  // the help document
-    QPushButton* Button1 = nullptr; // "Back"
+    Ui::TForm2 ui;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_shownOnce = false;
 };

@@ -8,6 +8,7 @@
 #include "windows/unit1.h"
 #include "windows/unit2.h"
 #include "windows/unit5.h"
+#include "workspace/helpkey.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -84,6 +85,12 @@ TKYVProgram::TKYVProgram(QWidget* parent)
 
     buildPopupMenus();
     wireMenus();
+    // F1 in an open menu, the menu bar's or a pane's, shows the application help file.
+    auto* helpKey = new HelpKey(this);
+    for (QMenu* menu : ui.MainMenu1->findChildren<QMenu*>())
+        helpKey->watch(menu);
+    for (QMenu* menu : m_popups)
+        helpKey->watch(menu);
     ui.editingtext->setFocus();
 }
 
