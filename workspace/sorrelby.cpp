@@ -4,6 +4,7 @@
 #include "platform/guard.h"
 #include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "platform/windowframe.h"
 #include "shell/application.h"
 #include "windows/unit1.h"
 #include "windows/unit2.h"
@@ -122,13 +123,11 @@ void TKYVProgram::setOuterSize(const QSize& size) {
 void TKYVProgram::applyOuterSize() {
     if (!m_outerSize)
         return;
-    const QPoint topLeft = frameGeometry().topLeft();
     const QSize frame = frameGeometry().size() - geometry().size();
     if (size() == *m_outerSize - frame)
         return;
     ui.centralwidget->keepPaneOnNextResize();
-    resize(*m_outerSize - frame);
-    move(topLeft);
+    ::setOuterSize(this, *m_outerSize);
 }
 
 void TKYVProgram::showEvent(QShowEvent* event) {
