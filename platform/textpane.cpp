@@ -42,6 +42,7 @@ TextPane::TextPane(Mode mode, QWidget* parent)
     layout->addWidget(m_editor);
     setFocusProxy(m_editor);
     m_editor->installEventFilter(this);
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textValid = false; });
 
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -80,10 +81,13 @@ void TextPane::setText(const QString& text) {
 }
 
 QString TextPane::text() const {
-    // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return raw;
+    if (!m_textValid) {
+        // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
+        m_text = document()->toRawText();
+        m_text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        m_textValid = true;
+    }
+    return m_text;
 }
 
 QTextCursor TextPane::textCursor() const {

@@ -39,7 +39,9 @@ public:
     void loadFromFile(const QString& path);
     // Replaces the contents with plain text, line ends normalised.
     void setText(const QString& text);
-    // The whole text, each line break as "\n", every character kept as typed.
+    // The whole text, each line break as "\n", every character kept as typed; its indexes
+    // are the pane's character positions. Kept until the document changes, so repeated
+    // reads of a big pane cost nothing.
     QString text() const;
     // The encoding the contents were read in; what a save writes.
     TextEncoding encoding() const { return m_encoding; }
@@ -72,6 +74,8 @@ private:
     QMenu* m_popup = nullptr;
     QList<QKeySequence> m_reserved;
     TextEncoding m_encoding = TextEncoding::Utf8;
+    mutable QString m_text; // the whole text, while m_textValid
+    mutable bool m_textValid = false;
 };
 
 // The two modes as widget classes, for the window layouts.
