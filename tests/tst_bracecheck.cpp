@@ -45,6 +45,9 @@ private slots:
     void check_data();
     void check();
     void countsFollowEditing();
+    void countBracesEveryPlace();
+    void countBracesLongRuns_data();
+    void countBracesLongRuns();
 };
 
 void BraceCheckTest::check_data() {
@@ -123,6 +126,45 @@ void BraceCheckTest::countsFollowEditing() {
              (QStringList{QStringLiteral("You have 1 opening brackets for 1 closing brackets."),
                           QStringLiteral("You have 3 opening brackets for 1 closing brackets.")}));
     QCOMPARE(countBraces(editing()->text()).opening, 0);
+}
+
+// A brace at each place of texts of every length up to a few blocks of eight characters,
+// in a view that does not start on an aligned address.
+void BraceCheckTest::countBracesEveryPlace() {
+    const QString padding = QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
+    for (int length = 0; length <= 33; ++length) {
+        for (int place = 0; place < length; ++place) {
+            QString text = QStringLiteral("-") + padding.left(length);
+            text[1 + place] = u'{';
+            text[length - place] = text[length - place] == u'{' ? u'{' : u'}';
+            const QStringView view = QStringView(text).mid(1);
+            const BraceCount count = countBraces(view);
+            QCOMPARE(count.opening, view.count(u'{'));
+            QCOMPARE(count.closing, view.count(u'}'));
+        }
+    }
+}
+
+// More braces than a 16-bit counter holds.
+void BraceCheckTest::countBracesLongRuns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("opening");
+    QTest::addColumn<qsizetype>("closing");
+    QTest::newRow("opening only") << QString(300001, u'{') << qsizetype(300001) << qsizetype(0);
+    QTest::newRow("alternating") << QStringLiteral("{}").repeated(150003) << qsizetype(150003)
+                                 << qsizetype(150003);
+    QTest::newRow("look-alikes")
+        << QString::fromUtf16(u"{\u7b7b\u7d7d\uff5b\uff5d[]()").repeated(70001) << qsizetype(70001)
+        << qsizetype(0);
+}
+
+void BraceCheckTest::countBracesLongRuns() {
+    QFETCH(QString, text);
+    QFETCH(qsizetype, opening);
+    QFETCH(qsizetype, closing);
+    const BraceCount count = countBraces(text);
+    QCOMPARE(count.opening, opening);
+    QCOMPARE(count.closing, closing);
 }
 
 QTEST_MAIN(BraceCheckTest)
