@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         clock.start();
         Fixture& f = fixture();
         const qint64 load = clock.restart();
-        f.pane->text();
+        f.pane->cachedText();
         const qint64 text = clock.restart();
         // Let the pane lay itself out in the background, as it does after start-up.
         qreal height = -1;

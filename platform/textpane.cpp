@@ -42,7 +42,6 @@ TextPane::TextPane(Mode mode, QWidget* parent)
     layout->addWidget(m_editor);
     setFocusProxy(m_editor);
     m_editor->installEventFilter(this);
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textValid = false; });
 
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -81,13 +80,25 @@ void TextPane::setText(const QString& text) {
 }
 
 QString TextPane::text() const {
-    if (!m_textValid) {
-        // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
-        m_text = document()->toRawText();
-        m_text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        m_textValid = true;
+    // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+QString TextPane::cachedText() const {
+    QTextDocument* current = document();
+    if (m_cachedFrom != current) {
+        // A loaded file may have brought the editor a document of its own.
+        m_cachedFrom = current;
+        m_cachedValid = false;
+        connect(current, &QTextDocument::contentsChange, this, [this] { m_cachedValid = false; });
     }
-    return m_text;
+    if (!m_cachedValid) {
+        m_cachedText = text();
+        m_cachedValid = true;
+    }
+    return m_cachedText;
 }
 
 QTextCursor TextPane::textCursor() const {

@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QTextCursor>
 #include <QWidget>
 
@@ -39,10 +40,11 @@ public:
     void loadFromFile(const QString& path);
     // Replaces the contents with plain text, line ends normalised.
     void setText(const QString& text);
-    // The whole text, each line break as "\n", every character kept as typed; its indexes
-    // are the pane's character positions. Kept until the document changes, so repeated
-    // reads of a big pane cost nothing.
+    // The whole text, each line break as "\n", every character kept as typed.
     QString text() const;
+    // text(), kept from one call to the next until the document changes or the editor is
+    // given another document: repeated reads of a big pane cost nothing.
+    QString cachedText() const;
     // The encoding the contents were read in; what a save writes.
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
@@ -74,8 +76,9 @@ private:
     QMenu* m_popup = nullptr;
     QList<QKeySequence> m_reserved;
     TextEncoding m_encoding = TextEncoding::Utf8;
-    mutable QString m_text; // the whole text, while m_textValid
-    mutable bool m_textValid = false;
+    mutable QString m_cachedText;
+    mutable QPointer<QTextDocument> m_cachedFrom; // the document m_cachedText was read from
+    mutable bool m_cachedValid = false;
 };
 
 // The two modes as widget classes, for the window layouts.

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
@@ -100,6 +102,7 @@ private slots:
     void targetKeptBehindAnotherPane();
     void hiddenPane_data();
     void hiddenPane();
+    void searchesTheTextShownNow();
 };
 
 void ReferenceSearchTest::findForwardFunction_data() {
@@ -439,6 +442,36 @@ void ReferenceSearchTest::hiddenPane() {
     high->show();
     pressFindNext();
     QCOMPARE(selection(high), find == QLatin1String("ab") ? qMakePair(3, 2) : qMakePair(0, 2));
+}
+
+// Find Next searches what the pane holds now: after its text was replaced, and after its
+// editor was given a document of its own (as a loaded RTF file does).
+void ReferenceSearchTest::searchesTheTextShownNow() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env);
+    TextPane* air = pane("airbox");
+    air->setText(QStringLiteral("class Plane;"));
+    trigger("findair");
+    typeFindText(QStringLiteral("Heli"));
+    pressFindNext();
+    QCOMPARE(selection(air), qMakePair(0, 0));
+
+    air->setText(QStringLiteral("class Heli;"));
+    pressFindNext();
+    QCOMPARE(selection(air), qMakePair(6, 4));
+
+    // Documents of the pane's own, each kept alive after the next one replaces it.
+    for (const char* text : {"class Jet;\nclass Heli;", "class Glider;\nclass Heli;"}) {
+        auto* document = new QTextDocument(air);
+        document->setPlainText(QString::fromLatin1(text));
+        air->richEditor()->setDocument(document);
+        air->setSelStart(0);
+        pressFindNext();
+        const int expected = int(QString::fromLatin1(text).indexOf(QStringLiteral("Heli")));
+        QCOMPARE(selection(air), qMakePair(expected, 4));
+        QCOMPARE(air->selectedText(), QStringLiteral("Heli"));
+    }
 }
 
 QTEST_MAIN(ReferenceSearchTest)

@@ -7,7 +7,7 @@
 
 void TKYVProgram::Checkinclasses1Click() {
     TextPane* pane = ui.editingtext;
-    const QString text = pane->text();
+    const QString text = pane->cachedText();
     if (text.isEmpty())
         return;
     const BraceCount count = countBraces(text);

@@ -29,7 +29,7 @@ void TKYVProgram::FindDialog1Find() {
     // does not count).
     const int start = pane->selLength() == 0 ? 0 : pane->selStart() + pane->selLength();
     const QString what = FindDialog1->findText();
-    const qsizetype found = findForward(pane->text(), what, start);
+    const qsizetype found = findForward(pane->cachedText(), what, start);
     if (found < 0)
         return;
     if (!pane->isVisible() || !pane->isEnabled())
