@@ -71,14 +71,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    mutable QString m_cachedText;
+    mutable QPointer<QTextDocument> m_cachedFrom; // the document m_cachedText was read from
+    mutable bool m_cachedValid = false;
     Mode m_mode;
     QAbstractScrollArea* m_editor = nullptr;
     QMenu* m_popup = nullptr;
     QList<QKeySequence> m_reserved;
     TextEncoding m_encoding = TextEncoding::Utf8;
-    mutable QString m_cachedText;
-    mutable QPointer<QTextDocument> m_cachedFrom; // the document m_cachedText was read from
-    mutable bool m_cachedValid = false;
 };
 
 // The two modes as widget classes, for the window layouts.
