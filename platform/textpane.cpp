@@ -142,6 +142,21 @@ QString TextPane::text() const {
     return raw;
 }
 
+QString TextPane::cachedText() const {
+    QTextDocument* current = document();
+    if (m_cachedFrom != current) {
+        // A loaded file may have brought the editor a document of its own.
+        m_cachedFrom = current;
+        m_cachedValid = false;
+        connect(current, &QTextDocument::contentsChange, this, [this] { m_cachedValid = false; });
+    }
+    if (!m_cachedValid) {
+        m_cachedText = text();
+        m_cachedValid = true;
+    }
+    return m_cachedText;
+}
+
 QTextCursor TextPane::textCursor() const {
     return plainEditor() ? plainEditor()->textCursor() : richEditor()->textCursor();
 }

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QTextCursor>
 #include <QWidget>
 
@@ -41,6 +42,9 @@ public:
     void setText(const QString& text);
     // The whole text, each line break as "\n", every character kept as typed.
     QString text() const;
+    // text(), kept from one call to the next until the document changes or the editor is
+    // given another document: repeated reads of a big pane cost nothing.
+    QString cachedText() const;
     // The encoding the contents were read in; what a save writes.
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
@@ -70,6 +74,9 @@ private:
     // Shows a document built for the rich-text editor, deleting the one built before.
     void replaceDocument(QTextDocument* document);
 
+    mutable QString m_cachedText;
+    mutable QPointer<QTextDocument> m_cachedFrom; // the document m_cachedText was read from
+    mutable bool m_cachedValid = false;
     Mode m_mode;
     QTextDocument* m_ownDocument = nullptr; // the last document built from RTF
     QAbstractScrollArea* m_editor = nullptr;

@@ -1,20 +1,42 @@
 // Search menu and Find Next: look up a class name in one reference pane at a time.
 
+#include "platform/errors.h"
 #include "platform/finddialog.h"
 #include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "workspace/search.h"
 #include "workspace/sorrelby.h"
 
 void TKYVProgram::startSearch(int tab) {
     const PaneRow& row = kPaneTable[tab];
     searchTarget = QString::fromLatin1(row.control);
+    // A closed dialog opens at 400, 200; an open one stays where the user left it.
     if (!FindDialog1->isVisible())
         FindDialog1->move(400, 200);
     FindDialog1->show();
     FindDialog1->raise();
     FindDialog1->activateWindow();
+    // Selecting the tab here does not bring its pane up through PageControl1Change.
     ui.PageControl1->setCurrentIndex(tab);
     paneOf(row)->raise();
 }
 
-void TKYVProgram::FindDialog1Find() {}
+void TKYVProgram::FindDialog1Find() {
+    TextPane* pane = paneByName(searchTarget);
+    if (!pane)
+        return;
+    // After the selection, or from the start when nothing is selected (the caret alone
+    // does not count).
+    const int start = pane->selLength() == 0 ? 0 : pane->selStart() + pane->selLength();
+    const QString what = FindDialog1->findText();
+    const qsizetype found = findForward(pane->cachedText(), what, start);
+    if (found < 0)
+        return;
+    if (!pane->isVisible() || !pane->isEnabled())
+        throw Failure(QStringLiteral("Cannot focus a disabled or invisible window"));
+    // The pane takes the focus where it lies, without coming to the front.
+    pane->setFocus(Qt::OtherFocusReason);
+    pane->setSelStart(int(found));
+    pane->setSelLength(int(what.size()));
+    pane->window()->activateWindow();
+}
