@@ -1,6 +1,7 @@
 // File menu: New, Open, Save, Save As and Exit, driven through the real menu actions,
 // question boxes and file dialogs; the document file's round trip and its write failures.
 
+#include "filesizelimit.h"
 #include "modalanswerer.h"
 #include "platform/documentfile.h"
 #include "platform/textpane.h"
@@ -19,10 +20,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(TextEncoding)
 
@@ -594,23 +591,10 @@ void DocumentCommandsTest::sizeLimitKeepsOldFile() {
     writeBytes(path, old);
     const QString longText(100000, QLatin1Char('a'));
 
-    // A child process whose file size limit is too small for the new document.
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            writeDocument(path, longText, TextEncoding::Utf8);
-        } catch (const FileCreateFailure& failure) {
-            _exit(failure.message() == QStringLiteral("Cannot create file %1").arg(path) ? 3 : 4);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 3);
+    // The disk fills up part-way: the old file stays as it was.
+    QCOMPARE(
+        failureUnderFileSizeLimit(4096, [&] { writeDocument(path, longText, TextEncoding::Utf8); }),
+        QStringLiteral("Cannot create file %1").arg(path));
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(env.workDir()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("doc.cpp")});

@@ -1,15 +1,13 @@
 // The preferences file: whole-number syntax of line 1, line reading, open failures and
 // the writer.
 
+#include "filesizelimit.h"
 #include "platform/errors.h"
 #include "shell/preferences.h"
 #include "testenvironment.h"
 
 #include <QTest>
-#include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 class PreferencesTest : public QObject {
     Q_OBJECT
@@ -230,23 +228,10 @@ void PreferencesTest::failedWriteKeepsOldFile() {
     env.writePreferences(old);
     const QString longEntry(100000, QLatin1Char('a'));
 
-    // A child process whose file size limit is too small for the new file.
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            writePreferencesFile(env.preferencesPath(), 0, longEntry);
-        } catch (const FileCreateFailure&) {
-            _exit(3);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 3);
+    // The disk fills up part-way: the old file stays as it was.
+    QCOMPARE(failureUnderFileSizeLimit(
+                 4096, [&] { writePreferencesFile(env.preferencesPath(), 0, longEntry); }),
+             QStringLiteral("Cannot create file ") + env.preferencesPath());
 
     QFile file(env.preferencesPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
