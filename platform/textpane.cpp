@@ -1,9 +1,11 @@
 #include "platform/textpane.h"
 
+#include "platform/documentfile.h"
 #include "platform/errors.h"
 #include "platform/rtf/rtfreader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -16,7 +18,8 @@
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // Only ordinary files: a device or a pipe could be read for ever.
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw FileOpenFailure(path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -69,8 +72,15 @@ QTextDocument* TextPane::document() const {
 }
 
 void TextPane::loadFromFile(const QString& path) {
+    if (m_mode == Mode::Plain) {
+        // A document for editing: within the limits of what the editor can hold.
+        const DecodedText decoded = readDocument(path);
+        m_encoding = decoded.encoding;
+        setText(decoded.text);
+        return;
+    }
     const QByteArray bytes = readWholeFile(path);
-    if (m_mode == Mode::Rich && isRtf(bytes)) {
+    if (isRtf(bytes)) {
         // Built apart from the view, then shown in one step.
         auto* document = new QTextDocument(this);
         document->setDefaultFont(m_editor->font());

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,7 @@ private slots:
     void windowSizes();
     void failures_data();
     void failures();
+    void missingReferenceFileStopsLoading_data();
     void missingReferenceFileStopsLoading();
     void missingHelpDocumentAfterWorkspaceErrors();
     void startDocumentFromPreferences();
@@ -170,6 +172,9 @@ void StartupTest::failures_data() {
         << "Cannot open file Type TEMPLATE as the filename in this box to load the default "
            "template!"
         << true;
+    QTest::newRow("start document endless")
+        << QByteArray("1\r\n/dev/zero")
+        << "File /dev/zero is too large to edit: it is larger than 8 MB." << true;
     // No full stop after a space.
     QTest::newRow("line 2 missing") << QByteArray("1\r\n") << "Cannot open file " << true;
 }
@@ -199,10 +204,20 @@ void StartupTest::failures() {
     QVERIFY(KYVProgram->isVisible());
 }
 
+void StartupTest::missingReferenceFileStopsLoading_data() {
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("missing") << false;
+    QTest::newRow("a pipe that never ends") << true;
+}
+
 void StartupTest::missingReferenceFileStopsLoading() {
+    QFETCH(bool, pipe);
     TestEnvironment env;
     writeSmallData(env);
     QVERIFY(QFile::remove(env.path(QStringLiteral("ships.kyv"))));
+    if (pipe)
+        QCOMPARE(mkfifo(QFile::encodeName(env.path(QStringLiteral("ships.kyv"))).constData(), 0600),
+                 0);
     env.writePreferences("1\r\nTEMPLATE");
     ModalAnswerer answerer;
     QCOMPARE(start(answerer), QStringList{QStringLiteral("Cannot open file ships.kyv.")});
