@@ -32,11 +32,7 @@ const QString kOverwriteQuestion = QStringLiteral("Are you sure you want to over
 const QString kExitQuestion = QStringLiteral("Are you sure you want to exit?");
 
 void writeSmallData(const TestEnvironment& env, const QByteArray& startDocument = kTemplate) {
-    for (const char* name :
-         {"ammos.kyv", "weps.kyv", "highs.kyv", "lands.kyv", "airs.kyv", "ships.kyv", "miscs.kyv"})
-        env.writeFile(QString::fromLatin1(name), QByteArray("classes of ") + name + "\r\n");
-    env.writeFile(QStringLiteral("template.kyv"), startDocument);
-    env.writeFile(QStringLiteral("helpfiledoc.rtf"), "help");
+    env.writeSmallData(startDocument);
     env.writePreferences("1\r\nTEMPLATE");
 }
 

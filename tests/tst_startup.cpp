@@ -25,14 +25,6 @@ const char* const kReferenceFiles[] = {"ammos.kyv", "weps.kyv",  "highs.kyv", "l
 const char* const kReferencePanes[] = {"ammobox", "weaponbox", "highbox", "landbox",
                                        "airbox",  "seabox",    "miscbox"};
 
-// Small data files: each reference file names its own pane.
-void writeSmallData(const TestEnvironment& env) {
-    for (const char* name : kReferenceFiles)
-        env.writeFile(QString::fromLatin1(name), QByteArray("classes of ") + name + "\r\n");
-    env.writeFile(QStringLiteral("template.kyv"), "class A {\r\n};\r\n");
-    env.writeFile(QStringLiteral("helpfiledoc.rtf"), "help");
-}
-
 TextPane* pane(const char* name) {
     return KYVProgram->findChild<TextPane*>(QString::fromLatin1(name));
 }
@@ -134,7 +126,7 @@ void StartupTest::windowSizes() {
     QFETCH(QByteArray, line1);
     QFETCH(QSize, size);
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     env.writePreferences(line1 + "\r\nTEMPLATE");
     ModalAnswerer answerer;
     QCOMPARE(start(answerer), QStringList());
@@ -184,7 +176,7 @@ void StartupTest::failures() {
     QFETCH(QString, message);
     QFETCH(bool, sizeApplied);
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     if (!preferences.isEmpty())
         env.writePreferences(preferences);
     ModalAnswerer answerer;
@@ -213,7 +205,7 @@ void StartupTest::missingReferenceFileStopsLoading_data() {
 void StartupTest::missingReferenceFileStopsLoading() {
     QFETCH(bool, pipe);
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     QVERIFY(QFile::remove(env.path(QStringLiteral("ships.kyv"))));
     if (pipe)
         QCOMPARE(mkfifo(QFile::encodeName(env.path(QStringLiteral("ships.kyv"))).constData(), 0600),
@@ -232,7 +224,7 @@ void StartupTest::missingReferenceFileStopsLoading() {
 
 void StartupTest::missingHelpDocumentAfterWorkspaceErrors() {
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     QVERIFY(QFile::remove(env.path(QStringLiteral("helpfiledoc.rtf"))));
     ModalAnswerer answerer; // no preferences file either
     QCOMPARE(start(answerer), (QStringList{QStringLiteral("File not found."),
@@ -243,7 +235,7 @@ void StartupTest::missingHelpDocumentAfterWorkspaceErrors() {
 
 void StartupTest::startDocumentFromPreferences() {
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     env.writeFile(QStringLiteral("Mine.cpp"), "class Mine {};\r\n");
     env.writePreferences("2\r\n" + QFile::encodeName(env.path(QStringLiteral("Mine.cpp"))));
     ModalAnswerer answerer;
@@ -266,7 +258,7 @@ void StartupTest::templateKeywordIsExact() {
     QFETCH(QByteArray, entry);
     QFETCH(bool, loadsTemplate);
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     env.writePreferences("1\r\n" + entry);
     ModalAnswerer answerer;
     start(answerer);
@@ -276,7 +268,7 @@ void StartupTest::templateKeywordIsExact() {
 
 void StartupTest::errorBoxLooksRight() {
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     ModalAnswerer answerer;
     start(answerer);
     QCOMPARE(answerer.seen.size(), 1);
@@ -286,7 +278,7 @@ void StartupTest::errorBoxLooksRight() {
 
 void StartupTest::rtfFormattedAndPlainRaw() {
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     const QByteArray rtf = "{\\rtf1\\ansi{\\b Bold} plain\\par}";
     env.writeFile(QStringLiteral("ammos.kyv"), rtf);
     env.writeFile(QStringLiteral("weps.kyv"), rtf.mid(6)); // the same without the RTF header
@@ -307,7 +299,7 @@ void StartupTest::rtfFormattedAndPlainRaw() {
 
 void StartupTest::menusAndShortcuts() {
     TestEnvironment env;
-    writeSmallData(env);
+    env.writeSmallData();
     env.writePreferences("1\r\nTEMPLATE");
     ModalAnswerer answerer;
     start(answerer);

@@ -52,6 +52,14 @@ void TestEnvironment::copyBundledData() const {
         QVERIFY(QFile::copy(data.filePath(name), m_work.filePath(name)));
 }
 
+void TestEnvironment::writeSmallData(const QByteArray& templateText) const {
+    for (const char* name :
+         {"ammos.kyv", "weps.kyv", "highs.kyv", "lands.kyv", "airs.kyv", "ships.kyv", "miscs.kyv"})
+        writeFile(QString::fromLatin1(name), QByteArray("classes of ") + name + "\r\n");
+    writeFile(QStringLiteral("template.kyv"), templateText);
+    writeFile(QStringLiteral("helpfiledoc.rtf"), "help");
+}
+
 QByteArray bundledData(const QString& name) {
     QFile file(QDir(QStringLiteral(KYV_DATA_DIR)).filePath(name));
     if (!file.open(QIODevice::ReadOnly))

@@ -24,6 +24,9 @@ public:
     void writePreferences(const QByteArray& bytes) const;
     // Copies the bundled data files (reference files, template, help document) here.
     void copyBundledData() const;
+    // Small data files instead: each reference file names itself ("classes of ammos.kyv"),
+    // the template holds `templateText`, the help document is a word.
+    void writeSmallData(const QByteArray& templateText = "class A {\r\n};\r\n") const;
 
 private:
     QTemporaryDir m_work;
