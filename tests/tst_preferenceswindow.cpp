@@ -172,6 +172,9 @@ void PreferencesWindowTest::controls() {
         QCOMPARE(label->font().pixelSize(), 16);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(!label->autoFillBackground()); // the picture shows through
+        // The caption fits its place.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text.trimmed()) <= label->width(),
+                 qPrintable(label->font().family()));
         // Drawn above the background picture.
         QVERIFY(Form5->children().indexOf(label) > Form5->children().indexOf(Form5->ui.Image1));
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {

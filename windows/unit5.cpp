@@ -25,9 +25,11 @@ TForm5::TForm5(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setOuterGeometry(this, kOuterGeometry);
 
-    // Bold red letters straight on the picture.
+    // Bold red letters straight on the picture, in a face narrow enough for the captions to
+    // fit their places.
     for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4}) {
         QFont font = label->font();
+        font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
         font.setBold(true);
         font.setPixelSize(16);
         label->setFont(font);
