@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,11 +32,18 @@ qint64 longestLine(const QByteArray& bytes) {
     return std::max(longest, run);
 }
 
+// A pipe or a socket: opening one for reading could wait for a writer for ever.
+bool isPipeOrSocket(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 } // namespace
 
 DecodedText readDocument(const QString& path, const DocumentLimits& limits) {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || isPipeOrSocket(path) || !file.open(QIODevice::ReadOnly))
         throw FileOpenFailure(path);
     const QString tooLarge = QStringLiteral("File %1 is too large to edit: ").arg(path);
     const QString larger = tooLarge + QStringLiteral("it is larger than %1");

@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(TextEncoding)
 
@@ -266,6 +267,7 @@ void DocumentCommandsTest::openWithoutAFile_data() {
     QTest::newRow("cancel") << QString();
     QTest::newRow("name that does not exist") << QStringLiteral("absent.cpp");
     QTest::newRow("folder that does not exist") << QStringLiteral("absent/x.cpp");
+    QTest::newRow("a pipe nobody writes to") << QStringLiteral("pipe.cpp");
 }
 
 void DocumentCommandsTest::openWithoutAFile() {
@@ -274,6 +276,8 @@ void DocumentCommandsTest::openWithoutAFile() {
     writeSmallData(env);
     const QString saved = env.path(QStringLiteral("saved.cpp"));
     writeBytes(saved, "\xE9t\xE9"); // Windows-1252
+    if (name == QLatin1String("pipe.cpp"))
+        QCOMPARE(mkfifo(QFile::encodeName(env.path(name)).constData(), 0600), 0);
     ModalAnswerer answerer;
     start();
     answerer.queue(ModalAnswerer::chooseFile(saved));
