@@ -71,11 +71,15 @@ DecodedText readDocument(const QString& path, const DocumentLimits& limits) {
 }
 
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out) {
-    const QString crLf = toCrLf(text);
-    if (encodeText(crLf, encoding, out))
-        return encoding;
-    encodeText(crLf, TextEncoding::Utf8, out);
-    return TextEncoding::Utf8;
+    // Encoded first and given its CR LF line ends afterwards, so that no second copy of the
+    // text is made.
+    QByteArray bytes;
+    if (!encodeText(text, encoding, bytes)) {
+        encoding = TextEncoding::Utf8;
+        encodeText(text, encoding, bytes);
+    }
+    out = toCrLf(bytes);
+    return encoding;
 }
 
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding) {

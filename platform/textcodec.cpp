@@ -1,6 +1,7 @@
 #include "platform/textcodec.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -131,18 +132,26 @@ QString normaliseLineEnds(const QString& text) {
     return result;
 }
 
-QString toCrLf(const QString& text) {
-    // One pass into a string of the final size: QString::replace moves the tail of the
-    // text again for every batch of matches, which is quadratic on large documents.
-    const qsizetype breaks = text.count(QLatin1Char('\n'));
+QByteArray toCrLf(const QByteArray& bytes) {
+    // One pass into an array of the final size, copying whole lines at a time. In UTF-8
+    // and in single-byte code pages a LF byte is always a line feed.
+    const qsizetype breaks = bytes.count('\n');
     if (breaks == 0)
-        return text;
-    QString result(text.size() + breaks, Qt::Uninitialized);
-    QChar* out = result.data();
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\n'))
-            *out++ = QLatin1Char('\r');
-        *out++ = ch;
+        return bytes;
+    QByteArray result(bytes.size() + breaks, Qt::Uninitialized);
+    char* out = result.data();
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* const stop = lineFeed ? lineFeed : end;
+        std::memcpy(out, p, stop - p);
+        out += stop - p;
+        if (!lineFeed)
+            break;
+        *out++ = '\r';
+        *out++ = '\n';
+        p = lineFeed + 1;
     }
     return result;
 }

@@ -31,5 +31,5 @@ bool isValidUtf8(const QByteArray& bytes);
 // Line ends: CR LF, a lone CR and a lone LF each end one line; in the result each is "\n".
 QString normaliseLineEnds(const QString& text);
 
-// Every "\n" becomes CR LF.
-QString toCrLf(const QString& text);
+// Every LF byte of encoded text becomes CR LF.
+QByteArray toCrLf(const QByteArray& bytes);
