@@ -215,16 +215,6 @@ void TextPane::setSelLength(int length) {
         richEditor()->ensureCursorVisible();
 }
 
-int TextPane::findText(const QString& what, int from, int to, bool caseSensitive) const {
-    const QString whole = text();
-    to = qMin<int>(to, whole.size());
-    if (what.isEmpty() || from < 0 || from > to)
-        return -1;
-    const int found =
-        whole.indexOf(what, from, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    return (found >= 0 && found + what.size() <= to) ? found : -1;
-}
-
 void TextPane::setReadOnly(bool readOnly) {
     if (auto* plain = plainEditor())
         plain->setReadOnly(readOnly);

@@ -55,9 +55,6 @@ public:
     void setSelLength(int length); // selects from selStart, scrolling the caret into view
     QString selectedText() const;
 
-    // Position of the first match of `what` in [from, to), or -1.
-    int findText(const QString& what, int from, int to, bool caseSensitive) const;
-
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
 

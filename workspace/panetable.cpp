@@ -33,11 +33,3 @@ const PaneRow* paneByControl(const char* control) {
             return &row;
     return nullptr;
 }
-
-const PaneRow* paneByMenuItem(const char* itemName) {
-    auto is = [itemName](const char* name) { return name && std::strcmp(name, itemName) == 0; };
-    for (const PaneRow& row : kPaneTable)
-        if (is(row.windowsCommand) || is(row.searchCommand) || is(row.moveItem) || is(row.stopItem))
-            return &row;
-    return nullptr;
-}

@@ -26,4 +26,3 @@ extern const std::array<PaneRow, kPaneCount> kPaneTable;
 // Lookups; nullptr when nothing matches.
 const PaneRow* paneByTab(int tab);
 const PaneRow* paneByControl(const char* control);
-const PaneRow* paneByMenuItem(const char* itemName);
