@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-          libjpeg62-turbo-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xdotool
+          libqscintilla2-qt6-dev libjpeg62-turbo-dev libbenchmark-dev fonts-dejavu-core
+          fonts-liberation2 xvfb xdotool
           clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
