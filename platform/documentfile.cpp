@@ -1,7 +1,8 @@
 #include "platform/documentfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -85,9 +86,7 @@ TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArr
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding) {
     QByteArray bytes;
     const TextEncoding written = encodeDocument(text, encoding, bytes);
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit())
+    if (!writeFileAtomically(path, bytes))
         throw FileCreateFailure(path);
     return written;
 }

@@ -36,8 +36,7 @@ DecodedText readDocument(const QString& path, const DocumentLimits& limits = kDo
 // that no character is lost. Returns the encoding used.
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out);
 
-// Writes a document: into a temporary file in the target's folder, renamed over the
-// target only once every byte is written, so that a failed write leaves an old file as it
-// was; a symbolic link is written through to its target. Throws
-// FileCreateFailure(path). Returns the encoding written.
+// Writes a document through an AtomicFile, so that a failed write leaves an old file as it
+// was; a symbolic link is written through to its target. Throws FileCreateFailure(path).
+// Returns the encoding written.
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding);
