@@ -18,7 +18,7 @@ struct Editor {
 
     explicit Editor(const QByteArray& text) {
         editor.setLexer(lexer);
-        editor.SendScintilla(Sci::SCI_SETTEXT, text.constData());
+        editor.SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(text.size()), text.constData());
         colourFrom(0);
     }
     // Restyles from `position` to the end through Scintilla's own styling request.
@@ -60,6 +60,8 @@ private slots:
     void keywordStringAndCommentDiffer();
     void restyleFromEditedLine();
     void longTextInPieces();
+    void unfinishedTokensAtTheEnd_data();
+    void unfinishedTokensAtTheEnd();
     void editorFont();
 };
 
@@ -231,6 +233,24 @@ void ConfigLexerTest::longTextInPieces() {
     QCOMPARE(e.offStyle("0x2", ConfigLexer::Number), -1L);
     QCOMPARE(e.offStyle("Boat", ConfigLexer::ClassName), -1L);
     QCOMPARE(e.offStyle("Ship", ConfigLexer::BaseClass), -1L);
+}
+
+void ConfigLexerTest::unfinishedTokensAtTheEnd_data() {
+    QTest::addColumn<QByteArray>("text");
+    QByteArray everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte += char(c);
+    QTest::newRow("every byte value") << everyByte + everyByte;
+    for (const char* end : {"/", "/*", "*", "\"", "\"\"", "0x", "1e", "1e+", ".", "#", "#define \\",
+                            "class", "class A :", "name[", "\r", "a\r\r\n\n\r"})
+        QTest::newRow(end) << QByteArray("a = 1;\n") + end;
+}
+
+// Text that stops in the middle of a token is styled to its last byte.
+void ConfigLexerTest::unfinishedTokensAtTheEnd() {
+    QFETCH(QByteArray, text);
+    Editor e(text);
+    QCOMPARE(e.editor.SendScintilla(Sci::SCI_GETENDSTYLED), long(text.size()));
 }
 
 // The styles carry the editor's font (the workspace gives it in pixels), keywords bold,
