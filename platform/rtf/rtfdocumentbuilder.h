@@ -26,6 +26,8 @@ public:
     void cellEnd(const RtfParaFormat& format) override;
     void rowEnd() override;
     void tableEnd() override;
+    void cellShading(const QColor& colour) override;
+    void defaultTabWidth(int twips) override;
     void finish(const RtfParaFormat& format) override;
 
 private:
@@ -43,5 +45,6 @@ private:
     int m_column = -1;
     bool m_rowEnded = false;
     int m_pictures = 0;
+    int m_defaultTab = 720; // twips
     bool m_finished = false;
 };
