@@ -16,6 +16,7 @@ constexpr int kMaxPictureSide = 4096;  // pixels shown for a picture
 constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;
 constexpr int kMaxDefaultStops = 64; // written out past the paragraph's own stops
 constexpr int kMaxTabTwips = 31680;  // 22 inches
+constexpr size_t kConvertedFormats = 8;
 
 QImage decodePng(const QByteArray& bytes) {
     QBuffer buffer;
@@ -162,8 +163,21 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
 }
 
 void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
-    if (format == m_blockFormat)
+    // Tab positions only where a tab is: they cost on every block that carries them.
+    const bool tabs = m_blockHasTab;
+    if (format == m_blockFormat && tabs == m_blockFormatTabs)
         return;
+    // Formats come back again and again (a list alternating two kinds of paragraph); the
+    // document's own copy of a converted format is found again by identity, not compared.
+    for (const ConvertedBlockFormat& known : m_convertedFormats) {
+        if (known.tabs == tabs && known.format == format) {
+            m_cursor.setBlockFormat(known.converted);
+            m_blockFormat = format;
+            m_blockFormatTabs = tabs;
+            m_blockFormatQt = known.converted;
+            return;
+        }
+    }
     QTextBlockFormat f;
     switch (format.alignment) {
     case RtfParaFormat::Alignment::Left:
@@ -198,20 +212,30 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
         else
             f.setLineHeight(-format.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
     }
-    const QList<QTextOption::Tab> tabs = tabPositions(format, m_defaultTab);
-    if (!tabs.isEmpty())
-        f.setTabPositions(tabs);
+    if (tabs) {
+        const QList<QTextOption::Tab> positions = tabPositions(format, m_defaultTab);
+        if (!positions.isEmpty())
+            f.setTabPositions(positions);
+    }
     const QColor shade =
         rtfShadingColour(format.shadingBackground, format.shadingPattern, format.shading);
     if (shade.isValid())
         f.setBackground(shade);
     m_cursor.setBlockFormat(f);
     m_blockFormat = format;
-    m_blockFormatQt = f;
+    m_blockFormatTabs = tabs;
+    m_blockFormatQt = m_cursor.blockFormat();
+    ConvertedBlockFormat converted{format, tabs, m_blockFormatQt};
+    if (m_convertedFormats.size() < kConvertedFormats)
+        m_convertedFormats.push_back(std::move(converted));
+    else
+        m_convertedFormats[m_nextConverted++ % kConvertedFormats] = std::move(converted);
 }
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
     const QTextCharFormat& f = charFormat(format);
+    if (!m_blockHasTab && text.contains(u'\t'))
+        m_blockHasTab = true;
     m_cursor.insertText(text, f);
     m_lastCharFormat = f;
 }
@@ -250,6 +274,7 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
     setBlockFormat(format);
     // Explicit formats spare the cursor looking up the current ones.
     m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
+    m_blockHasTab = false;
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
@@ -281,6 +306,8 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
+    m_blockFormatTabs = false;
+    m_blockHasTab = false;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
@@ -300,6 +327,8 @@ void RtfDocumentBuilder::tableEnd() {
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
+    m_blockFormatTabs = false;
+    m_blockHasTab = false;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;

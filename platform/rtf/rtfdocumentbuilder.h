@@ -37,8 +37,18 @@ private:
     QTextDocument* m_document;
     QTextCursor m_cursor;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    struct ConvertedBlockFormat {
+        RtfParaFormat format;
+        bool tabs;
+        QTextBlockFormat converted; // the document's own copy
+    };
+
     RtfParaFormat m_blockFormat;      // the format the current block has
     QTextBlockFormat m_blockFormatQt; // the same, as set on the block
+    bool m_blockFormatTabs = false;   // m_blockFormatQt was made for a block with tabs
+    bool m_blockHasTab = false;       // the current block holds a tab character
+    std::vector<ConvertedBlockFormat> m_convertedFormats; // the last few
+    size_t m_nextConverted = 0;
     QTextCharFormat m_lastCharFormat; // of the last text inserted
     QTextTable* m_table = nullptr;
     int m_row = -1;
