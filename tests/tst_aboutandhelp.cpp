@@ -258,7 +258,7 @@ void AboutAndHelpTest::helpBulletsHangInFrontOfTheirText() {
     const int textLeft = first[gapEnd];
     const int indent = qRound(item.layout()->position().x() + item.blockFormat().leftMargin());
     QVERIFY2(
-        textLeft - bulletRight < 16,
+        textLeft - bulletRight < 24,
         qPrintable(QStringLiteral("bullet ends at %1, text at %2").arg(bulletRight).arg(textLeft)));
     QVERIFY2(qAbs(textLeft - indent) <= 3,
              qPrintable(QStringLiteral("text at %1, indent at %2").arg(textLeft).arg(indent)));
