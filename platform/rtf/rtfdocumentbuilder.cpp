@@ -14,6 +14,9 @@ namespace {
 constexpr qreal kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
 constexpr int kMaxPictureSide = 4096;  // pixels shown for a picture
 constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;
+constexpr int kMaxDefaultStops = 64; // written out past the paragraph's own stops
+constexpr int kMaxTabTwips = 31680;  // 22 inches
+constexpr size_t kConvertedFormats = 8;
 
 QImage decodePng(const QByteArray& bytes) {
     QBuffer buffer;
@@ -38,12 +41,71 @@ QImage placeholder(QSize size) {
     return image;
 }
 
+QTextOption::TabType tabType(RtfTabStop::Kind kind) {
+    switch (kind) {
+    case RtfTabStop::Kind::Right:
+        return QTextOption::RightTab;
+    case RtfTabStop::Kind::Center:
+        return QTextOption::CenterTab;
+    case RtfTabStop::Kind::Decimal:
+        return QTextOption::DelimiterTab;
+    case RtfTabStop::Kind::Left:
+        break;
+    }
+    return QTextOption::LeftTab;
+}
+
+// The paragraph's tab stops as Qt wants them. A stop in the file is measured from the
+// paragraph's left edge, a Qt tab position from where the line starts: the first line starts
+// at the left indent plus the first-line indent, later lines at the left indent. One list
+// serves every line of a block, so it is made for the first line, where bullets, numbers
+// and the columns of a list are; on later lines of a paragraph with a first-line indent,
+// tabs land that indent away. With a hanging indent, the left indent is a stop of its own
+// for the first line. Past the last stop come default stops, every `defaultTab` from the
+// left edge; Qt's own run from the line start, so they are written out where the two differ.
+// Empty where Qt's defaults already fall in the right places.
+QList<QTextOption::Tab> tabPositions(const RtfParaFormat& format, int defaultTab) {
+    const int lineStart = format.leftIndent + format.firstIndent;
+    const bool hanging = format.firstIndent < 0;
+    const bool defaultsDiffer = lineStart % defaultTab != 0;
+    if (format.tabs.isEmpty() && !hanging && !defaultsDiffer)
+        return {};
+
+    QList<QTextOption::Tab> tabs;
+    int last = lineStart;
+    const auto add = [&](int position, QTextOption::TabType type) {
+        if (position <= last)
+            return; // a stop at or before the line start never catches a tab
+        tabs.append(QTextOption::Tab((position - lineStart) / kTwipsPerPixel, type,
+                                     type == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
+        last = position;
+    };
+    bool indentStop = hanging;
+    for (const RtfTabStop& stop : format.tabs) {
+        if (indentStop && stop.position >= format.leftIndent) {
+            if (stop.position > format.leftIndent)
+                add(format.leftIndent, QTextOption::LeftTab);
+            indentStop = false;
+        }
+        add(stop.position, tabType(stop.kind));
+    }
+    if (indentStop)
+        add(format.leftIndent, QTextOption::LeftTab);
+    if (defaultsDiffer) {
+        int next = (qMax(last, 0) / defaultTab + 1) * defaultTab;
+        for (int i = 0; i < kMaxDefaultStops && next <= kMaxTabTwips; ++i, next += defaultTab)
+            add(next, QTextOption::LeftTab);
+    }
+    return tabs;
+}
+
 } // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
     : m_document(document) {
     m_document->clear();
     m_document->setUndoRedoEnabled(false);
+    defaultTabWidth(m_defaultTab);
     m_cursor = QTextCursor(m_document);
     m_cursor.beginEditBlock();
 }
@@ -70,6 +132,12 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
             f.setFontStrikeOut(true);
         if (format.caps)
             f.setFontCapitalization(QFont::AllUppercase);
+        else if (format.smallCaps)
+            f.setFontCapitalization(QFont::SmallCaps);
+        if (format.letterSpacing) {
+            f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            f.setFontLetterSpacing(format.letterSpacing / kTwipsPerPixel);
+        }
         if (format.vertical == RtfCharFormat::Vertical::Super)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (format.vertical == RtfCharFormat::Vertical::Sub)
@@ -95,8 +163,21 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
 }
 
 void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
-    if (format == m_blockFormat)
+    // Tab positions only where a tab is: they cost on every block that carries them.
+    const bool tabs = m_blockHasTab;
+    if (format == m_blockFormat && tabs == m_blockFormatTabs)
         return;
+    // Formats come back again and again (a list alternating two kinds of paragraph); the
+    // document's own copy of a converted format is found again by identity, not compared.
+    for (const ConvertedBlockFormat& known : m_convertedFormats) {
+        if (known.tabs == tabs && known.format == format) {
+            m_cursor.setBlockFormat(known.converted);
+            m_blockFormat = format;
+            m_blockFormatTabs = tabs;
+            m_blockFormatQt = known.converted;
+            return;
+        }
+    }
     QTextBlockFormat f;
     switch (format.alignment) {
     case RtfParaFormat::Alignment::Left:
@@ -131,13 +212,30 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
         else
             f.setLineHeight(-format.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
     }
+    if (tabs) {
+        const QList<QTextOption::Tab> positions = tabPositions(format, m_defaultTab);
+        if (!positions.isEmpty())
+            f.setTabPositions(positions);
+    }
+    const QColor shade =
+        rtfShadingColour(format.shadingBackground, format.shadingPattern, format.shading);
+    if (shade.isValid())
+        f.setBackground(shade);
     m_cursor.setBlockFormat(f);
     m_blockFormat = format;
-    m_blockFormatQt = f;
+    m_blockFormatTabs = tabs;
+    m_blockFormatQt = m_cursor.blockFormat();
+    ConvertedBlockFormat converted{format, tabs, m_blockFormatQt};
+    if (m_convertedFormats.size() < kConvertedFormats)
+        m_convertedFormats.push_back(std::move(converted));
+    else
+        m_convertedFormats[m_nextConverted++ % kConvertedFormats] = std::move(converted);
 }
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
     const QTextCharFormat& f = charFormat(format);
+    if (!m_blockHasTab && text.contains(u'\t'))
+        m_blockHasTab = true;
     m_cursor.insertText(text, f);
     m_lastCharFormat = f;
 }
@@ -176,6 +274,7 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
     setBlockFormat(format);
     // Explicit formats spare the cursor looking up the current ones.
     m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
+    m_blockHasTab = false;
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
@@ -207,6 +306,8 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
+    m_blockFormatTabs = false;
+    m_blockHasTab = false;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
@@ -226,10 +327,28 @@ void RtfDocumentBuilder::tableEnd() {
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
+    m_blockFormatTabs = false;
+    m_blockHasTab = false;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;
     m_rowEnded = false;
+}
+
+void RtfDocumentBuilder::cellShading(const QColor& colour) {
+    if (!m_table)
+        return;
+    QTextTableCell cell = m_table->cellAt(m_row, m_column);
+    QTextCharFormat format = cell.format();
+    format.setBackground(colour);
+    cell.setFormat(format);
+}
+
+void RtfDocumentBuilder::defaultTabWidth(int twips) {
+    m_defaultTab = qMax(twips, 1);
+    QTextOption option = m_document->defaultTextOption();
+    option.setTabStopDistance(m_defaultTab / kTwipsPerPixel);
+    m_document->setDefaultTextOption(option);
 }
 
 void RtfDocumentBuilder::finish(const RtfParaFormat& format) {

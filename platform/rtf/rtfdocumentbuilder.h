@@ -26,6 +26,8 @@ public:
     void cellEnd(const RtfParaFormat& format) override;
     void rowEnd() override;
     void tableEnd() override;
+    void cellShading(const QColor& colour) override;
+    void defaultTabWidth(int twips) override;
     void finish(const RtfParaFormat& format) override;
 
 private:
@@ -35,13 +37,24 @@ private:
     QTextDocument* m_document;
     QTextCursor m_cursor;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    struct ConvertedBlockFormat {
+        RtfParaFormat format;
+        bool tabs;
+        QTextBlockFormat converted; // the document's own copy
+    };
+
     RtfParaFormat m_blockFormat;      // the format the current block has
     QTextBlockFormat m_blockFormatQt; // the same, as set on the block
+    bool m_blockFormatTabs = false;   // m_blockFormatQt was made for a block with tabs
+    bool m_blockHasTab = false;       // the current block holds a tab character
+    std::vector<ConvertedBlockFormat> m_convertedFormats; // the last few
+    size_t m_nextConverted = 0;
     QTextCharFormat m_lastCharFormat; // of the last text inserted
     QTextTable* m_table = nullptr;
     int m_row = -1;
     int m_column = -1;
     bool m_rowEnded = false;
     int m_pictures = 0;
+    int m_defaultTab = 720; // twips
     bool m_finished = false;
 };

@@ -23,6 +23,7 @@ constexpr int kMaxFields = 64;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxStyleWords = 256;
 constexpr int kMaxFontName = 256;
+constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
 enum CharFlag : quint8 {
     Bold = 1,
@@ -31,6 +32,7 @@ enum CharFlag : quint8 {
     Strike = 8,
     Caps = 16,
     Hidden = 32,
+    SmallCaps = 64,
 };
 
 // Character properties of a group, by table index; compared on every run of text.
@@ -40,6 +42,7 @@ struct CharState {
     qint32 foreground = 0;
     qint32 background = 0;
     qint32 link = 0;
+    qint32 spacing = 0; // twips
     quint8 flags = 0;
     qint8 vertical = 0;
 
@@ -54,6 +57,7 @@ struct CharStateHash {
              (h >> 2);
         h ^= static_cast<size_t>(c.link) * 131 + c.flags * 7u + static_cast<size_t>(c.vertical) +
              (h << 6) + (h >> 2);
+        h ^= static_cast<size_t>(c.spacing) + (h << 6) + (h >> 2);
         return h;
     }
 };
@@ -67,6 +71,8 @@ struct State {
     Dest dest = Dest::Text;
     quint8 uc = 1;
     quint32 fieldDepth = 0;
+    RtfTabStop::Kind tabKind = RtfTabStop::Kind::Left; // of the next \tx
+    RtfTabStop::Leader tabLeader = RtfTabStop::Leader::None;
 };
 
 struct Font {
@@ -92,6 +98,17 @@ struct Field {
 
 int clampInt(int value, int low, int high) {
     return std::clamp(value, low, high);
+}
+
+// Adds a stop in position order; a stop at the same place replaces the one there.
+void addTabStop(QList<RtfTabStop>& tabs, const RtfTabStop& stop) {
+    const auto at =
+        std::lower_bound(tabs.begin(), tabs.end(), stop.position,
+                         [](const RtfTabStop& t, int position) { return t.position < position; });
+    if (at != tabs.end() && at->position == stop.position)
+        *at = stop;
+    else if (tabs.size() < kMaxTabStops)
+        tabs.insert(at, stop);
 }
 
 // The target of a HYPERLINK field instruction, or an empty string.
@@ -185,6 +202,11 @@ struct RtfInterpreter::Impl {
     bool inCell = false;
     bool tableOpen = false;
     int columns = 0;
+    std::vector<QColor> cellShades; // of the row's cells, by column
+    QColor cellBackground;          // of the cell being defined
+    QColor cellPattern;
+    int cellShadingAmount = 0;
+    size_t cellNumber = 0; // of the next cell in the row
 
     QString pendingText;
     CharState pendingChar;
@@ -232,6 +254,8 @@ struct RtfInterpreter::Impl {
     void paragraphEnd();
     void cellEnd();
     void rowEnd();
+    void shadeCell();
+    QColor colour(int index) const;
 
     void commitFont();
     void commitColour();
@@ -570,9 +594,29 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::RowDefaults:
         columns = 0;
+        cellShades.clear();
+        cellBackground = cellPattern = QColor();
+        cellShadingAmount = 0;
         break;
     case K::CellRight:
         columns = std::min(columns + 1, kMaxColumns);
+        if (cellShades.size() < static_cast<size_t>(kMaxColumns))
+            cellShades.push_back(rtfShadingColour(cellBackground, cellPattern, cellShadingAmount));
+        cellBackground = cellPattern = QColor();
+        cellShadingAmount = 0;
+        break;
+    case K::CellShadingBackground:
+        cellBackground = colour(param);
+        break;
+    case K::CellShadingPattern:
+        cellPattern = colour(param);
+        break;
+    case K::CellShading:
+        cellShadingAmount = clampInt(param, 0, 10000);
+        break;
+    case K::DefaultTab:
+        if (param > 0)
+            out.defaultTabWidth(std::min(param, kMaxTwips));
         break;
     case K::Cell:
         cellEnd();
@@ -617,6 +661,12 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::Caps:
         flag(Caps, on);
         break;
+    case K::SmallCaps:
+        flag(SmallCaps, on);
+        break;
+    case K::Expand:
+        s.chr.spacing = clampInt(param, -kMaxTwips, kMaxTwips);
+        break;
     case K::Hidden:
         flag(Hidden, on);
         break;
@@ -650,6 +700,8 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::Pard:
         s.para = RtfParaFormat();
         s.inTable = false;
+        s.tabKind = RtfTabStop::Kind::Left;
+        s.tabLeader = RtfTabStop::Leader::None;
         break;
     case K::AlignLeft:
         s.para.alignment = RtfParaFormat::Alignment::Left;
@@ -683,6 +735,50 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         break;
     case K::LineMultiple:
         s.para.lineMultiple = on;
+        break;
+    case K::TabRight:
+        s.tabKind = RtfTabStop::Kind::Right;
+        break;
+    case K::TabCenter:
+        s.tabKind = RtfTabStop::Kind::Center;
+        break;
+    case K::TabDecimal:
+        s.tabKind = RtfTabStop::Kind::Decimal;
+        break;
+    case K::TabLeaderDots:
+        s.tabLeader = RtfTabStop::Leader::Dots;
+        break;
+    case K::TabLeaderHyphens:
+        s.tabLeader = RtfTabStop::Leader::Hyphens;
+        break;
+    case K::TabLeaderUnderline:
+        s.tabLeader = RtfTabStop::Leader::Underline;
+        break;
+    case K::TabLeaderThick:
+        s.tabLeader = RtfTabStop::Leader::ThickLine;
+        break;
+    case K::TabLeaderEquals:
+        s.tabLeader = RtfTabStop::Leader::Equals;
+        break;
+    case K::TabPosition:
+    case K::BarTab: {
+        // A bar tab draws a line but stops text like a left stop.
+        const bool bar = keyword == K::BarTab;
+        addTabStop(s.para.tabs, {clampInt(param, -kMaxTwips, kMaxTwips),
+                                 bar ? RtfTabStop::Kind::Left : s.tabKind,
+                                 bar ? RtfTabStop::Leader::None : s.tabLeader});
+        s.tabKind = RtfTabStop::Kind::Left;
+        s.tabLeader = RtfTabStop::Leader::None;
+        break;
+    }
+    case K::ShadingBackground:
+        s.para.shadingBackground = colour(param);
+        break;
+    case K::ShadingPattern:
+        s.para.shadingPattern = colour(param);
+        break;
+    case K::Shading:
+        s.para.shading = clampInt(param, 0, 10000);
         break;
     default:
         break;
@@ -948,6 +1044,8 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
         f.underline = c.flags & Underline;
         f.strike = c.flags & Strike;
         f.caps = c.flags & Caps;
+        f.smallCaps = c.flags & SmallCaps;
+        f.letterSpacing = c.spacing;
         f.vertical = c.vertical > 0   ? RtfCharFormat::Vertical::Super
                      : c.vertical < 0 ? RtfCharFormat::Vertical::Sub
                                       : RtfCharFormat::Vertical::Normal;
@@ -975,6 +1073,7 @@ void RtfInterpreter::Impl::prepareContent() {
         if (!inCell) {
             emitPending();
             out.cellStart(columns);
+            shadeCell();
             inCell = true;
             tableOpen = true;
         }
@@ -982,6 +1081,7 @@ void RtfInterpreter::Impl::prepareContent() {
         emitPending();
         out.tableEnd();
         tableOpen = false;
+        cellNumber = 0;
     }
 }
 
@@ -997,6 +1097,7 @@ void RtfInterpreter::Impl::cellEnd() {
     if (!inCell) {
         emitPending();
         out.cellStart(columns);
+        shadeCell();
         inCell = true;
         tableOpen = true;
     }
@@ -1013,6 +1114,19 @@ void RtfInterpreter::Impl::rowEnd() {
     }
     if (tableOpen)
         out.rowEnd();
+    cellNumber = 0;
+}
+
+void RtfInterpreter::Impl::shadeCell() {
+    const size_t column = cellNumber++;
+    if (column < cellShades.size() && cellShades[column].isValid())
+        out.cellShading(cellShades[column]);
+}
+
+QColor RtfInterpreter::Impl::colour(int index) const {
+    if (index > 0 && static_cast<size_t>(index) < colours.size())
+        return colours[static_cast<size_t>(index)];
+    return {};
 }
 
 void RtfInterpreter::Impl::commitFont() {
