@@ -11,33 +11,41 @@
 
 namespace {
 
-constexpr qreal kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
-constexpr int kMaxPictureSide = 4096;  // pixels shown for a picture
-constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;
+constexpr qreal kTwipsPerPixel = 15.0;    // 1440 twips an inch at 96 pixels an inch
+constexpr int kMaxPictureSide = 4096;     // pixels shown for a picture
+constexpr int kMaxPlaceholderSide = 1024; // pixels shown for a picture that is not decoded
+constexpr int kMaxPictures = 1024;        // decoded pictures in one document
+const QUrl kPlaceholderName(QStringLiteral("rtfpicture:placeholder"));
 constexpr int kMaxDefaultStops = 64; // written out past the paragraph's own stops
 constexpr int kMaxTabTwips = 31680;  // 22 inches
 constexpr size_t kConvertedFormats = 8;
 
-QImage decodePng(const QByteArray& bytes) {
+QImage decodePng(const QByteArray& bytes, qint64 maxPixels) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
         return {};
-    return reader.read();
+    QImage image = reader.read();
+    // The format a pane draws from, so that showing it copies nothing.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+    return image;
 }
 
-// A framed grey box standing for a picture that cannot be shown.
-QImage placeholder(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
+// A framed grey box with a cross, standing for every picture that is not shown; drawn
+// small once and scaled where it shows.
+QImage placeholder() {
+    constexpr int side = 64;
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(QColor(0xE0, 0xE0, 0xE0));
     QPainter painter(&image);
     painter.setPen(QColor(0x90, 0x90, 0x90));
-    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    painter.drawLine(0, 0, size.width() - 1, size.height() - 1);
-    painter.drawLine(0, size.height() - 1, size.width() - 1, 0);
+    painter.drawRect(0, 0, side - 1, side - 1);
+    painter.drawLine(0, 0, side - 1, side - 1);
+    painter.drawLine(0, side - 1, side - 1, 0);
     return image;
 }
 
@@ -241,11 +249,15 @@ void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) 
 }
 
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    // Decoded pictures share one budget of pixels and a bounded number of resources;
+    // past either, a picture shows the placeholder.
     QImage image;
-    if (picture.kind == RtfPicture::Kind::Png)
-        image = decodePng(picture.data);
-    else if (picture.kind == RtfPicture::Kind::Jpeg)
-        image = decodeJpeg(picture.data);
+    if (m_pictures < kMaxPictures && m_pixelsLeft > 0) {
+        if (picture.kind == RtfPicture::Kind::Png)
+            image = decodePng(picture.data, m_pixelsLeft);
+        else if (picture.kind == RtfPicture::Kind::Jpeg)
+            image = decodeJpeg(picture.data, m_pixelsLeft);
+    }
 
     // Shown size: the goal size scaled, else the picture's own size.
     QSize size;
@@ -256,18 +268,38 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat&
         size = image.size();
     else
         size = QSize(32, 32);
-    size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(4, 4));
-    if (image.isNull())
-        image = placeholder(size);
-
+    if (image.isNull()) {
+        if (size.width() > kMaxPlaceholderSide || size.height() > kMaxPlaceholderSide)
+            size.scale(kMaxPlaceholderSide, kMaxPlaceholderSide, Qt::KeepAspectRatio);
+        size = size.expandedTo(QSize(4, 4));
+        if (!m_placeholderAdded) {
+            m_document->addResource(QTextDocument::ImageResource, kPlaceholderName, placeholder());
+            m_placeholderAdded = true;
+        }
+        // Runs of placeholders alike reuse one format.
+        if (m_placeholderFormatId != format.id || m_placeholderFormat.width() != size.width() ||
+            m_placeholderFormat.height() != size.height()) {
+            m_placeholderFormat = imageFormat(format, kPlaceholderName.toString(), size);
+            m_placeholderFormatId = format.id;
+        }
+        m_cursor.insertImage(m_placeholderFormat);
+        return;
+    }
+    m_pixelsLeft -= qint64(image.width()) * image.height();
     const QString name = QStringLiteral("rtfpicture:%1").arg(++m_pictures);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(4, 4));
+    m_cursor.insertImage(imageFormat(format, name, size));
+}
+
+QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, const QString& name,
+                                                 QSize size) {
     QTextImageFormat f;
     f.merge(charFormat(format));
     f.setName(name);
     f.setWidth(size.width());
     f.setHeight(size.height());
-    m_cursor.insertImage(f);
+    return f;
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {

@@ -38,6 +38,7 @@ constexpr Entry kEntries[] = {
     {"result", K::ObjectResult},
     {"shp", K::Shape},
     {"shprslt", K::ShapeResult},
+    {"footnote", K::Footnote},
 
     // Destinations whose content is never shown.
     {"info", K::SkipDestination},
@@ -49,7 +50,6 @@ constexpr Entry kEntries[] = {
     {"footerl", K::SkipDestination},
     {"footerr", K::SkipDestination},
     {"footerf", K::SkipDestination},
-    {"footnote", K::SkipDestination},
     {"annotation", K::SkipDestination},
     {"pn", K::SkipDestination},
     {"pnseclvl", K::SkipDestination},
@@ -193,6 +193,7 @@ constexpr Entry kEntries[] = {
     {"rdblquote", K::RDblQuote},
     {"emspace", K::EmSpace},
     {"enspace", K::EnSpace},
+    {"chftn", K::FootnoteMark},
 
     {"trowd", K::RowDefaults},
     {"cellx", K::CellRight},

@@ -31,6 +31,7 @@ enum class RtfKeyword : quint8 {
     ObjectResult,
     Shape,
     ShapeResult,
+    Footnote,
     // destinations skipped
     SkipDestination,
     // font, colour and style tables
@@ -105,6 +106,7 @@ enum class RtfKeyword : quint8 {
     RDblQuote,
     EmSpace,
     EnSpace,
+    FootnoteMark,
     // tables
     RowDefaults,
     CellRight,
