@@ -43,9 +43,11 @@ void TKYVProgram::New1Click() {
     if (!askConfirmation(
             QStringLiteral("Are you sure? If your present document is not saved please do so.")))
         return;
+    discardingText();
     ui.saveloadbox->clear();
     ui.editingtext->setText(withFinalLineBreak(ui.Memo1->text()));
     ui.editingtext->setEncoding(ui.Memo1->encoding());
+    textIsClean();
     m_saveDialogFileName.clear();
 }
 
@@ -58,9 +60,11 @@ void TKYVProgram::Open1Click() {
     } catch (const FileOpenFailure&) {
         return; // cancelled, or a name that cannot be opened: nothing changes
     }
+    discardingText();
     ui.editingtext->setText(document.text);
     ui.editingtext->setEncoding(document.encoding);
     ui.saveloadbox->setText(name);
+    textIsClean();
 }
 
 void TKYVProgram::Save1Click() {
@@ -71,6 +75,7 @@ void TKYVProgram::Save1Click() {
     }
     ui.editingtext->setEncoding(
         writeDocument(path, ui.editingtext->text(), ui.editingtext->encoding()));
+    textIsClean();
 }
 
 void TKYVProgram::SaveAs1Click() {
@@ -85,6 +90,7 @@ void TKYVProgram::SaveAs1Click() {
     ui.saveloadbox->setText(name);
     ui.editingtext->setEncoding(
         writeDocument(name, ui.editingtext->text(), ui.editingtext->encoding()));
+    textIsClean();
 }
 
 void TKYVProgram::Exit2Click() {
