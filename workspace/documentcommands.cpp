@@ -5,6 +5,7 @@
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +21,10 @@ void setDialogFileName(QFileDialog* dialog, const QString& name) {
     // selectFile ignores an empty name; the non-native dialog's name field is emptied here.
     if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         edit->clear();
+    // A file still selected in the list from the last use would come back into the field
+    // when the list is next sorted.
+    if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        list->clearSelection();
 }
 
 // The chosen file's full path, or empty when the dialog was cancelled.
