@@ -12,6 +12,9 @@
 
 namespace {
 
+// Age after which a temporary file in the folder is taken for one left by a killed program.
+constexpr int kStaleSeconds = 3600;
+
 // The name of a copy of a document that was never saved.
 const QString kUntitled = QStringLiteral("Untitled.cpp");
 
@@ -138,6 +141,13 @@ struct RecoveryStore::State {
             } else if (QFile::remove(path) && path == rollingPath) {
                 rollingPath.clear();
             }
+        }
+        // Temporary files left by a program that was killed while writing one.
+        const QDateTime stale = QDateTime::currentDateTime().addSecs(-kStaleSeconds);
+        for (const QFileInfo& file :
+             QDir(folder).entryInfoList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)) {
+            if (file.lastModified() < stale)
+                QFile::remove(file.absoluteFilePath());
         }
     }
 };

@@ -43,11 +43,11 @@ void type(const QString& text) {
                             QString(ch), Qt::NoModifier);
 }
 
-// The recovery files by name, and their bytes.
-QMap<QString, QByteArray> recoveryFiles(const TestEnvironment& env) {
+// The recovery files by name, and their bytes; with `hidden`, files being written too.
+QMap<QString, QByteArray> recoveryFiles(const TestEnvironment& env, bool hidden = true) {
     QMap<QString, QByteArray> files;
     const QDir dir(env.recoveryDir());
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& name : dir.entryList(hidden ? QDir::Files | QDir::Hidden : QDir::Files)) {
         QFile file(dir.filePath(name));
         files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
@@ -206,8 +206,20 @@ void RecoveryTest::newestCopiesAreKept() {
     }
     contents.sort();
     QCOMPARE(contents, (QStringList{"c", "d", "e"}));
+    // A temporary file a killed program left an hour ago goes too; one being written stays.
+    const QString stale = QDir(small.path()).filePath(QStringLiteral(".Config.cpp.0badf00d.tmp"));
+    const QString fresh = QDir(small.path()).filePath(QStringLiteral(".Config.cpp.00c0ffee.tmp"));
+    for (const QString& path : {stale, fresh}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (path == stale)
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                     QFileDevice::FileModificationTime));
+    }
     limited.keepDiscarded({QByteArray(2000, 'f'), QString()});
     limited.waitForWrites();
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(fresh));
     const QFileInfoList left = QDir(small.path()).entryInfoList(QDir::Files);
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].size(), 2000);
@@ -293,7 +305,8 @@ void RecoveryTest::rollingCopyOutlivesAKill() {
     QTRY_VERIFY_WITH_TIMEOUT((said += typist.readAllStandardOutput()).contains("typed"), 60000);
 
     const QByteArray expected = "typed before the crash " + kTemplate;
-    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(env).values(), QList<QByteArray>{expected}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(env, false).values(), QList<QByteArray>{expected},
+                              30000);
     QCOMPARE(typist.state(), QProcess::Running);
     ::kill(pid_t(typist.processId()), SIGKILL);
     QVERIFY(typist.waitForFinished());
