@@ -1,6 +1,7 @@
 // Open and Save of a 50 MB document beside the floor: reading and writing the same bytes
 // with QFile.
 
+#include "platform/atomicfile.h"
 #include "platform/documentfile.h"
 #include "platform/textpane.h"
 
@@ -74,6 +75,16 @@ void SaveFloorSafe(benchmark::State& state) {
     }
 }
 
+// The program's atomic writer on the same bytes: beside SaveFloorSafe, what its checks and
+// the folder sync cost.
+void SaveBytesAtomically(benchmark::State& state) {
+    const QString target = fixture().dir.filePath(QStringLiteral("atomic.cpp"));
+    for (auto _ : state) {
+        if (!writeFileAtomically(target, fixture().bytes))
+            state.SkipWithError("the write failed");
+    }
+}
+
 void SaveDocument(benchmark::State& state) {
     PlainTextPane pane;
     const DecodedText document = readDocument(fixture().path, kNoDocumentLimits);
@@ -89,6 +100,7 @@ BENCHMARK(OpenFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFloorSafe)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveBytesAtomically)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

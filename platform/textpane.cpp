@@ -37,6 +37,7 @@ TextPane::TextPane(Mode mode, QWidget* parent)
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setTabChangesFocus(false);
         edit->document()->setUndoRedoEnabled(true);
+        connect(edit, &QPlainTextEdit::textChanged, this, &TextPane::textChanged);
         m_editor = edit;
     } else {
         auto* edit = new QTextEdit(this);
@@ -165,6 +166,14 @@ QString TextPane::cachedText() const {
         m_cachedValid = true;
     }
     return m_cachedText;
+}
+
+bool TextPane::isModified() const {
+    return document()->isModified();
+}
+
+void TextPane::setModified(bool modified) {
+    document()->setModified(modified);
 }
 
 QTextCursor TextPane::textCursor() const {

@@ -48,6 +48,10 @@ public:
     // The encoding the contents were read in; what a save writes.
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
+    // Whether the text was changed since the flag was last cleared (undo back to that
+    // point clears it again).
+    bool isModified() const;
+    void setModified(bool modified);
 
     int selStart() const;
     void setSelStart(int position); // places the caret, no selection
@@ -63,6 +67,10 @@ public:
     // The menu that opens with the right mouse button over the pane.
     void setPopupMenu(QMenu* menu);
     QMenu* popupMenu() const { return m_popup; }
+
+signals:
+    // The plain-text mode's text changed: typed, or replaced by setText or a load.
+    void textChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +21,10 @@ void setDialogFileName(QFileDialog* dialog, const QString& name) {
     // selectFile ignores an empty name; the non-native dialog's name field is emptied here.
     if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         edit->clear();
+    // A file still selected in the list from the last use would come back into the field
+    // when the list is next sorted.
+    if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        list->clearSelection();
 }
 
 // The chosen file's full path, or empty when the dialog was cancelled.
@@ -43,9 +48,11 @@ void TKYVProgram::New1Click() {
     if (!askConfirmation(
             QStringLiteral("Are you sure? If your present document is not saved please do so.")))
         return;
+    discardingText();
     ui.saveloadbox->clear();
     ui.editingtext->setText(withFinalLineBreak(ui.Memo1->text()));
     ui.editingtext->setEncoding(ui.Memo1->encoding());
+    textIsClean();
     m_saveDialogFileName.clear();
 }
 
@@ -58,9 +65,11 @@ void TKYVProgram::Open1Click() {
     } catch (const FileOpenFailure&) {
         return; // cancelled, or a name that cannot be opened: nothing changes
     }
+    discardingText();
     ui.editingtext->setText(document.text);
     ui.editingtext->setEncoding(document.encoding);
     ui.saveloadbox->setText(name);
+    textIsClean();
 }
 
 void TKYVProgram::Save1Click() {
@@ -71,6 +80,7 @@ void TKYVProgram::Save1Click() {
     }
     ui.editingtext->setEncoding(
         writeDocument(path, ui.editingtext->text(), ui.editingtext->encoding()));
+    textIsClean();
 }
 
 void TKYVProgram::SaveAs1Click() {
@@ -85,6 +95,7 @@ void TKYVProgram::SaveAs1Click() {
     ui.saveloadbox->setText(name);
     ui.editingtext->setEncoding(
         writeDocument(name, ui.editingtext->text(), ui.editingtext->encoding()));
+    textIsClean();
 }
 
 void TKYVProgram::Exit2Click() {

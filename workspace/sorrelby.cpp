@@ -63,6 +63,7 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     move(191, 146);
 
     ui.editingtext->setText(QStringLiteral("editingtext"));
+    setUpRecovery();
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)
             paneOf(row)->setReadOnly(true);

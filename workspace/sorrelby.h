@@ -10,6 +10,7 @@
 class FindDialog;
 class QFileDialog;
 class QMenu;
+class RecoveryStore;
 class TextPane;
 
 // The workspace window: editing pane, seven reference panes, tab strip and menus.
@@ -86,16 +87,27 @@ public:
     // one).
     void setOuterSize(const QSize& size);
 
+    // Recovery copies of the editing pane's unsaved text (workspace/recovery.cpp).
+    void setUpRecovery();
+    // The editing pane's text as a save writes it: its encoding, CR LF line ends.
+    QByteArray documentBytes() const;
+    // The editing pane's text is about to be replaced: a copy is kept if it is unsaved.
+    void discardingText();
+    // The editing pane holds what was just loaded or saved.
+    void textIsClean();
+
     Ui::TKYVProgram ui;
     QFileDialog* OpenDialog1 = nullptr; // open dialog of the File menu
     QFileDialog* SaveDialog1 = nullptr; // save dialog of the File menu
     FindDialog* FindDialog1 = nullptr;  // find dialog of the Search menu
+    RecoveryStore* recovery = nullptr;  // recovery copies of unsaved text
 
     // Control name of the reference pane that Find Next searches; empty at start.
     QString searchTarget;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void applyOuterSize();
@@ -106,6 +118,7 @@ private:
     void showPaneFromWindowsMenu(int tab);
     void setMoveMode(int tab, bool movable);
     void startSearch(int tab);
+    QString documentName() const;
 
     std::array<QMenu*, kPaneCount> m_popups{};
     // The file name SaveDialog1 proposes: the last one chosen in it; New clears it.

@@ -18,6 +18,7 @@ void TKYVProgram::FormCreate() {
         entry == kTemplateKeyword ? QString::fromLatin1(kTemplateFileName) : entryFromBytes(entry);
 
     ui.editingtext->loadFromFile(startDocument);
+    textIsClean();
     // The start document is kept as loaded for New, with the encoding it was read in.
     ui.Memo1->setText(ui.editingtext->text());
     ui.Memo1->setEncoding(ui.editingtext->encoding());

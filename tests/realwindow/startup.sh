@@ -34,7 +34,7 @@ done
 mkdir -p "$work/config" "$work/data"
 cp "$data"/* "$work/data/"
 printf '1\r\nTEMPLATE' >"$work/config/kyvwendrake.cfg"
-(cd "$work/data" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$program") &
+(cd "$work/data" && XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb exec "$program") &
 app=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KYV Wendrake$' | head -n 1)

@@ -6,10 +6,13 @@
 
 TestEnvironment::TestEnvironment()
     : m_oldDir(QDir::currentPath())
-    , m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")) {
+    , m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
+    , m_oldStateHome(qgetenv("XDG_STATE_HOME")) {
     QVERIFY(m_work.isValid());
     QVERIFY(m_config.isValid());
+    QVERIFY(m_state.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
     QVERIFY(QDir::setCurrent(m_work.path()));
 }
 
@@ -19,6 +22,10 @@ TestEnvironment::~TestEnvironment() {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+    if (m_oldStateHome.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", m_oldStateHome);
 }
 
 QString TestEnvironment::preferencesPath() const {

@@ -4,8 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A test's own working directory and configuration folder: the process works in a fresh
-// temporary folder and $XDG_CONFIG_HOME points at another, both removed afterwards.
+// A test's own working directory, configuration and state folders: the process works in a
+// fresh temporary folder and $XDG_CONFIG_HOME and $XDG_STATE_HOME point at others, all
+// removed afterwards.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -15,6 +16,9 @@ public:
 
     QString workDir() const { return m_work.path(); }
     QString configDir() const { return m_config.path(); }
+    QString stateDir() const { return m_state.path(); }
+    // Where the program keeps recovery copies of unsaved text.
+    QString recoveryDir() const { return m_state.path() + QStringLiteral("/kyvwendrake/recovery"); }
     // A path in the working directory.
     QString path(const QString& name) const { return m_work.filePath(name); }
     QString preferencesPath() const;
@@ -31,8 +35,10 @@ public:
 private:
     QTemporaryDir m_work;
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
     QString m_oldDir;
     QByteArray m_oldConfigHome;
+    QByteArray m_oldStateHome;
 };
 
 // The bytes of a bundled data file.

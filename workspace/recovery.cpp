@@ -1,0 +1,70 @@
+// Recovery copies of the editing pane's unsaved text: kept quietly when the text is thrown
+// away (close box, Exit, New, Open) and, while the author types, as a rolling copy.
+
+#include "platform/documentfile.h"
+#include "platform/recoverystore.h"
+#include "platform/textpane.h"
+#include "workspace/sorrelby.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+
+void TKYVProgram::setUpRecovery() {
+    recovery = new RecoveryStore(this);
+    recovery->setObjectName(QStringLiteral("recovery"));
+    recovery->setSource([this]() -> std::optional<RecoveryText> {
+        if (!ui.editingtext->isModified())
+            return std::nullopt;
+        return RecoveryText{documentBytes(), documentName()};
+    });
+    connect(ui.editingtext, &TextPane::textChanged, recovery, &RecoveryStore::noteChange);
+    textIsClean();
+}
+
+QByteArray TKYVProgram::documentBytes() const {
+    QByteArray bytes;
+    encodeDocument(ui.editingtext->text(), ui.editingtext->encoding(), bytes);
+    return bytes;
+}
+
+QString TKYVProgram::documentName() const {
+    return QFileInfo(ui.saveloadbox->text()).fileName();
+}
+
+void TKYVProgram::discardingText() {
+    // The modified flag first: text nobody touched is not even converted.
+    if (!ui.editingtext->isModified())
+        return;
+    try {
+        recovery->keepDiscarded({documentBytes(), documentName()});
+    } catch (...) {
+        // No copy; the command goes on as if there had been nothing to keep.
+    }
+}
+
+void TKYVProgram::textIsClean() {
+    ui.editingtext->setModified(false);
+    try {
+        recovery->noteClean(documentBytes());
+    } catch (...) {
+        // Without the clean text's fingerprint, a later copy is kept needlessly at worst.
+    }
+}
+
+void TKYVProgram::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // Unsaved text is kept; with nothing unsaved the rolling copy goes.
+    if (!ui.editingtext->isModified()) {
+        recovery->removeRollingCopy();
+        return;
+    }
+    try {
+        const QByteArray bytes = documentBytes();
+        recovery->keepDiscarded({bytes, documentName()});
+        // Kept once: closing again keeps nothing more.
+        ui.editingtext->setModified(false);
+        recovery->noteClean(bytes);
+    } catch (...) {
+        // No copy; the window closes all the same.
+    }
+}
