@@ -47,9 +47,7 @@ void OpenFloor(benchmark::State& state) {
 void OpenDocument(benchmark::State& state) {
     PlainTextPane pane;
     for (auto _ : state) {
-        const DecodedText document = readDocument(fixture().path, kNoDocumentLimits);
-        pane.setText(document.text);
-        pane.setEncoding(document.encoding);
+        pane.setDocument(readDocument(fixture().path));
     }
 }
 
@@ -76,11 +74,11 @@ void SaveFloorSafe(benchmark::State& state) {
 
 void SaveDocument(benchmark::State& state) {
     PlainTextPane pane;
-    const DecodedText document = readDocument(fixture().path, kNoDocumentLimits);
-    pane.setText(document.text);
+    const DocumentText document = readDocument(fixture().path);
+    pane.setDocument(document);
     const QString target = fixture().dir.filePath(QStringLiteral("saved.cpp"));
     for (auto _ : state)
-        writeDocument(target, pane.text(), document.encoding);
+        writeDocument(target, pane.text(), document.encoding); // replaced below
 }
 
 } // namespace

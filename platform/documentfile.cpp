@@ -2,92 +2,109 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
-QString megabytes(qint64 bytes) {
-    return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
-                                      : QStringLiteral("%1 bytes").arg(bytes);
-}
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-QString kilobytes(qint64 bytes) {
-    return bytes % 1024 == 0 ? QStringLiteral("%1 KB").arg(bytes / 1024)
-                             : QStringLiteral("%1 bytes").arg(bytes);
-}
-
-// The longest run of bytes without CR or LF.
-qint64 longestLine(const QByteArray& bytes) {
-    qint64 longest = 0;
-    qint64 run = 0;
-    for (const char c : bytes) {
-        if (c == '\n' || c == '\r') {
-            longest = std::max(longest, run);
-            run = 0;
-        } else {
-            ++run;
-        }
+// Copies `piece` to `out` with each LF as CR LF; returns the end of what was written.
+char* copyWithCrLf(QByteArrayView piece, char* out) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p < end) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* const stop = lineFeed ? lineFeed : end;
+        std::memcpy(out, p, stop - p);
+        out += stop - p;
+        if (!lineFeed)
+            break;
+        *out++ = '\r';
+        *out++ = '\n';
+        p = lineFeed + 1;
     }
-    return std::max(longest, run);
-}
-
-// A pipe or a socket: opening one for reading could wait for a writer for ever.
-bool isPipeOrSocket(const QString& path) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
-           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+    return out;
 }
 
 } // namespace
 
-DecodedText readDocument(const QString& path, const DocumentLimits& limits) {
+DocumentText readDocument(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+        S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        throw FileOpenFailure(path); // a pipe could keep Open waiting for a writer for ever
+    const QString refused = QStringLiteral("File %1 is too large to edit: ").arg(path);
+    if (!S_ISREG(status.st_mode))
+        throw DocumentRefused(QStringLiteral("File %1 is a device, not a file").arg(path));
+    if (status.st_size > kMaxDocumentBytes)
+        throw DocumentRefused(refused + QStringLiteral("it is larger than 1 GB"));
     QFile file(path);
-    if (path.isEmpty() || isPipeOrSocket(path) || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         throw FileOpenFailure(path);
-    const QString tooLarge = QStringLiteral("File %1 is too large to edit: ").arg(path);
-    const QString larger = tooLarge + QStringLiteral("it is larger than %1");
-    if (file.size() > limits.maxBytes)
-        throw DocumentTooLarge(larger.arg(megabytes(limits.maxBytes)));
-    // Read in pieces, so that a device that reports no size is read only up to the limit.
-    QByteArray bytes;
-    bytes.reserve(file.size());
-    char piece[65536];
-    qint64 got = 0;
-    while (bytes.size() <= limits.maxBytes && (got = file.read(piece, sizeof piece)) > 0)
-        bytes.append(piece, got);
-    if (got < 0 || file.error() != QFileDevice::NoError)
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         throw InOutFailure(QStringLiteral("Cannot read file %1").arg(path));
-    if (bytes.size() > limits.maxBytes)
-        throw DocumentTooLarge(larger.arg(megabytes(limits.maxBytes)));
-    if (longestLine(bytes) > limits.maxLineLength)
-        throw DocumentTooLarge(
-            tooLarge +
-            QStringLiteral("it has a line longer than %1").arg(kilobytes(limits.maxLineLength)));
+    if (bytes.size() > kMaxDocumentBytes) // it grew since
+        throw DocumentRefused(refused + QStringLiteral("it is larger than 1 GB"));
 
-    DecodedText decoded = decodeText(bytes);
-    decoded.text = normaliseLineEnds(decoded.text);
-    return decoded;
+    DocumentText document;
+    if (isValidUtf8(bytes)) {
+        if (bytes.startsWith(kUtf8Bom)) {
+            document.encoding = TextEncoding::Utf8WithBom;
+            bytes.remove(0, kUtf8Bom.size());
+        }
+        document.utf8 = normaliseLineEnds(std::move(bytes));
+    } else {
+        document.encoding = TextEncoding::Windows1252;
+        document.utf8 = windows1252ToUtf8(normaliseLineEnds(std::move(bytes)));
+    }
+    return document;
+}
+
+TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEncoding encoding,
+                            QByteArray& out) {
+    if (encoding == TextEncoding::Windows1252) {
+        // Rare and small: through a text.
+        QByteArray bytes;
+        if (encodeText(QString::fromUtf8(first) + QString::fromUtf8(second), encoding, bytes)) {
+            out = toCrLf(bytes);
+            return encoding;
+        }
+        encoding = TextEncoding::Utf8;
+    }
+    const QByteArrayView bom = encoding == TextEncoding::Utf8WithBom ? kUtf8Bom : QByteArrayView();
+    const qsizetype breaks = first.count('\n') + second.count('\n');
+    out.resize(bom.size() + first.size() + second.size() + breaks);
+    char* end = out.data();
+    std::memcpy(end, bom.data(), bom.size());
+    end = copyWithCrLf(second, copyWithCrLf(first, end + bom.size()));
+    Q_ASSERT(end == out.constData() + out.size());
+    return encoding;
 }
 
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out) {
-    // Encoded first and given its CR LF line ends afterwards, so that no second copy of the
-    // text is made.
-    QByteArray bytes;
-    if (!encodeText(text, encoding, bytes)) {
+    if (encoding == TextEncoding::Windows1252) {
+        QByteArray bytes;
+        if (encodeText(text, encoding, bytes)) {
+            out = toCrLf(bytes);
+            return encoding;
+        }
         encoding = TextEncoding::Utf8;
-        encodeText(text, encoding, bytes);
     }
-    out = toCrLf(bytes);
-    return encoding;
+    return encodeDocument(text.toUtf8(), QByteArrayView(), encoding, out);
+}
+
+void writeDocumentBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit())
+        throw FileCreateFailure(path);
 }
 
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding) {
     QByteArray bytes;
     const TextEncoding written = encodeDocument(text, encoding, bytes);
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit())
-        throw FileCreateFailure(path);
+    writeDocumentBytes(path, bytes);
     return written;
 }
