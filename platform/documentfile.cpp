@@ -1,7 +1,8 @@
 #include "platform/documentfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -96,9 +97,7 @@ TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArr
 }
 
 void writeDocumentBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit())
+    if (!writeFileAtomically(path, bytes))
         throw FileCreateFailure(path);
 }
 

@@ -40,9 +40,8 @@ TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEnc
 // The same for a text.
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out);
 
-// Writes a document's bytes: into a temporary file in the target's folder, renamed over
-// the target only once every byte is written, so that a failed write leaves an old file as
-// it was; a symbolic link is written through to its target. Throws
+// Writes a document's bytes through an AtomicFile, so that a failed write leaves an old
+// file as it was; a symbolic link is written through to its target. Throws
 // FileCreateFailure(path).
 void writeDocumentBytes(const QString& path, const QByteArray& bytes);
 

@@ -1,11 +1,11 @@
 #include "shell/preferences.h"
 
+#include "platform/atomicfile.h"
 #include "platform/errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
@@ -186,7 +186,6 @@ void writePreferencesFile(const QString& path, std::optional<int> sizeChoice,
     bytes += "\r\n";
     bytes += entryToBytes(defaultFileEntry);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeFileAtomically(path, bytes))
         throw FileCreateFailure(path);
 }

@@ -40,3 +40,20 @@ QString failureUnderFileSizeLimit(long limitBytes, const std::function<void()>& 
         return QStringLiteral("(child process failed)");
     return QString::fromUtf8(message);
 }
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long limitBytes) {
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_oldLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(limitBytes); // the hard limit stays, so that it can be raised again
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, m_oldHandler);
+}
