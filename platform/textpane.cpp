@@ -98,6 +98,14 @@ qsizetype findPartner(QByteArrayView first, QByteArrayView second, qsizetype bra
     return walk(first, std::min(from, first.size() - 1), -1, c, seek, depth);
 }
 
+// The editor sizes its fonts in points: a font sized in pixels is converted for the
+// widget's resolution.
+QFont inPoints(QFont font, const QWidget* widget) {
+    if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / widget->logicalDpiY());
+    return font;
+}
+
 } // namespace
 
 TextPane::TextPane(Mode mode, QWidget* parent)
@@ -524,17 +532,31 @@ void TextPane::updateColouring() {
     if (code->lexer() == wanted)
         return;
     if (wanted)
-        wanted->setDefaultFont(font());
+        fitLexerToPane();
     code->setLexer(wanted);
     applyEditorStyles();
     m_braceCaret = -1;
+}
+
+void TextPane::fitLexerToPane() {
+    // Every style in the pane's face and size; the lexer keeps its bold and italic.
+    const QFont base = inPoints(font(), this);
+    m_lexer->setDefaultFont(base);
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
+        if (m_lexer->description(style).isEmpty())
+            continue;
+        QFont styled = base;
+        styled.setBold(m_lexer->font(style).bold());
+        styled.setItalic(m_lexer->font(style).italic());
+        m_lexer->setFont(styled, style);
+    }
 }
 
 void TextPane::applyEditorStyles() {
     QsciScintilla* code = codeEditor();
     // The text in the pane's font (with a lexer, the lexer's styles hold it).
     if (!code->lexer())
-        code->setFont(font());
+        code->setFont(inPoints(font(), this));
     code->setMatchedBraceBackgroundColor(kMatchedBraceBack);
     code->setMatchedBraceForegroundColor(palette().color(QPalette::Text));
     code->setUnmatchedBraceBackgroundColor(kUnmatchedBraceBack);
@@ -543,10 +565,13 @@ void TextPane::applyEditorStyles() {
 
 void TextPane::matchBraces() {
     const long caret = send(Sci::SCI_GETCURRENTPOS);
-    if (caret == m_braceCaret && m_textGeneration == m_braceGeneration)
+    // With a lexer, styling done since counts as a change too.
+    const long styled = isColoured() ? send(Sci::SCI_GETENDSTYLED) : 0;
+    if (caret == m_braceCaret && m_textGeneration == m_braceGeneration && styled == m_braceStyled)
         return;
     m_braceCaret = caret;
     m_braceGeneration = m_textGeneration;
+    m_braceStyled = styled;
     // The brace before the caret, or else the one after it. With a lexer, only braces
     // styled as such count, not those in strings or comments.
     const int braceStyle = isColoured() ? m_lexer->braceStyle() : -1;
@@ -599,7 +624,7 @@ void TextPane::changeEvent(QEvent* event) {
     if (m_mode == Mode::Plain && m_editor &&
         (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)) {
         if (m_lexer && isColoured()) {
-            m_lexer->setDefaultFont(font());
+            fitLexerToPane();
             codeEditor()->setLexer(m_lexer); // reapplies the lexer's styles
         }
         applyEditorStyles();

@@ -123,6 +123,7 @@ private:
     void setUtf8Text(const QByteArray& utf8);
     void applyReservedShortcuts();
     void applyEditorStyles();
+    void fitLexerToPane();
     void updateColouring();
     void matchBraces();
     void editorTextChanged();
@@ -151,6 +152,7 @@ private:
     quint64 m_textGeneration = 0;  // counts changes of the text
     long m_braceCaret = -1;        // where braces were last matched, and in which text
     quint64 m_braceGeneration = 0;
+    long m_braceStyled = 0;
 };
 
 // The two modes as widget classes, for the window layouts.
