@@ -10,23 +10,58 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-// Copies `piece` to `out` with each LF as CR LF; returns the end of what was written.
-char* copyWithCrLf(QByteArrayView piece, char* out) {
-    const char* p = piece.data();
-    const char* const end = p + piece.size();
-    while (p < end) {
-        const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        const char* const stop = lineFeed ? lineFeed : end;
-        std::memcpy(out, p, stop - p);
-        out += stop - p;
-        if (!lineFeed)
-            break;
-        *out++ = '\r';
-        *out++ = '\n';
-        p = lineFeed + 1;
+// Pieces handed to a sink: big enough that each costs little, small enough to stay in the
+// processor's caches and never to need fresh pages from the system.
+constexpr qsizetype kPieceSize = 1024 * 1024;
+
+// Gathers bytes into pieces for a sink, each LF of the text given as CR LF.
+class CrLfWriter {
+public:
+    explicit CrLfWriter(const ByteSink& sink)
+        : m_sink(sink)
+        , m_piece(kPieceSize, Qt::Uninitialized) {}
+
+    bool add(QByteArrayView bytes) {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end && m_ok) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            const char* const stop = lineFeed ? lineFeed : end;
+            copy(p, stop - p);
+            if (!lineFeed)
+                break;
+            copy("\r\n", 2);
+            p = lineFeed + 1;
+        }
+        return m_ok;
     }
-    return out;
-}
+    bool finish() {
+        if (m_ok && m_used > 0)
+            m_ok = m_sink(QByteArrayView(m_piece.constData(), m_used));
+        m_used = 0;
+        return m_ok;
+    }
+
+private:
+    void copy(const char* bytes, qsizetype size) {
+        while (size > 0 && m_ok) {
+            const qsizetype room = std::min(size, m_piece.size() - m_used);
+            std::memcpy(m_piece.data() + m_used, bytes, room);
+            m_used += room;
+            bytes += room;
+            size -= room;
+            if (m_used == m_piece.size()) {
+                m_ok = m_sink(QByteArrayView(m_piece.constData(), m_used));
+                m_used = 0;
+            }
+        }
+    }
+
+    const ByteSink& m_sink;
+    QByteArray m_piece;
+    qsizetype m_used = 0;
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -64,36 +99,43 @@ DocumentText readDocument(const QString& path) {
 }
 
 TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEncoding encoding,
-                            QByteArray& out) {
+                            const ByteSink& sink) {
+    CrLfWriter writer(sink);
     if (encoding == TextEncoding::Windows1252) {
         // Rare and small: through a text.
         QByteArray bytes;
         if (encodeText(QString::fromUtf8(first) + QString::fromUtf8(second), encoding, bytes)) {
-            out = toCrLf(bytes);
+            writer.add(bytes) && writer.finish();
             return encoding;
         }
         encoding = TextEncoding::Utf8;
     }
-    const QByteArrayView bom = encoding == TextEncoding::Utf8WithBom ? kUtf8Bom : QByteArrayView();
-    const qsizetype breaks = first.count('\n') + second.count('\n');
-    out.resize(bom.size() + first.size() + second.size() + breaks);
-    char* end = out.data();
-    std::memcpy(end, bom.data(), bom.size());
-    end = copyWithCrLf(second, copyWithCrLf(first, end + bom.size()));
-    Q_ASSERT(end == out.constData() + out.size());
+    if (encoding == TextEncoding::Utf8WithBom)
+        writer.add(kUtf8Bom);
+    writer.add(first) && writer.add(second) && writer.finish();
     return encoding;
 }
 
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out) {
-    if (encoding == TextEncoding::Windows1252) {
-        QByteArray bytes;
-        if (encodeText(text, encoding, bytes)) {
-            out = toCrLf(bytes);
-            return encoding;
-        }
+    QByteArray bytes;
+    if (encoding == TextEncoding::Windows1252 && !encodeText(text, encoding, bytes))
         encoding = TextEncoding::Utf8;
-    }
-    return encodeDocument(text.toUtf8(), QByteArrayView(), encoding, out);
+    if (encoding != TextEncoding::Windows1252)
+        bytes = (encoding == TextEncoding::Utf8WithBom ? kUtf8Bom : QByteArray()) + text.toUtf8();
+    out = toCrLf(bytes);
+    return encoding;
+}
+
+TextEncoding writeDocument(const QString& path,
+                           const std::function<TextEncoding(const ByteSink&)>& produce) {
+    AtomicFile file(path);
+    if (!file.open())
+        throw FileCreateFailure(path);
+    const TextEncoding written =
+        produce([&file](QByteArrayView bytes) { return file.write(bytes); });
+    if (!file.commit())
+        throw FileCreateFailure(path);
+    return written;
 }
 
 void writeDocumentBytes(const QString& path, const QByteArray& bytes) {

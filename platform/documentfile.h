@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // The document on disk: the editing pane's text read from and written to a file.
 
@@ -31,19 +32,25 @@ public:
 // larger than kMaxDocumentBytes, InOutFailure when it cannot be read to the end.
 DocumentText readDocument(const QString& path);
 
-// The bytes of a document held as UTF-8 (in pieces, as an editor's buffer may be): every
-// "\n" as CR LF, nothing added, in `encoding`. A text holding a character the single-byte
-// encoding has no byte for is written as UTF-8, so that no character is lost. Returns
-// the encoding used.
+// Receives a document's bytes in order, a piece at a time; false stops the writing.
+using ByteSink = std::function<bool(QByteArrayView)>;
+
+// The bytes of a document held as UTF-8 (in two pieces, as an editor's buffer may be),
+// handed to `sink` in pieces of up to a megabyte: every "\n" as CR LF, nothing added, in
+// `encoding`. A text holding a character the single-byte encoding has no byte for is
+// written as UTF-8, so that no character is lost. Returns the encoding used.
 TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEncoding encoding,
-                            QByteArray& out);
-// The same for a text.
+                            const ByteSink& sink);
+// The same bytes for a text, in one array.
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out);
 
-// Writes a document's bytes through an AtomicFile, so that a failed write leaves an old
-// file as it was; a symbolic link is written through to its target. Throws
+// Writes a document through an AtomicFile, so that a failed write leaves an old file as it
+// was; a symbolic link is written through to its target. `produce` hands the bytes to the
+// sink it is given and returns their encoding, which writeDocument returns. Throws
 // FileCreateFailure(path).
+TextEncoding writeDocument(const QString& path,
+                           const std::function<TextEncoding(const ByteSink&)>& produce);
+// The same for bytes already made.
 void writeDocumentBytes(const QString& path, const QByteArray& bytes);
-
 // Encodes a text and writes it. Returns the encoding written.
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding);

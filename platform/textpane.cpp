@@ -276,10 +276,15 @@ void TextPane::setUtf8Text(const QByteArray& utf8) {
     const bool readOnly = isReadOnly();
     send(Sci::SCI_SETREADONLY, 0);
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    // No change notices while the text is replaced: each would carry a copy of the whole
+    // text.
+    const long eventMask = send(Sci::SCI_GETMODEVENTMASK);
+    send(Sci::SCI_SETMODEVENTMASK, 0);
     send(Sci::SCI_CLEARALL);
     // With its length: NUL bytes are text like any other.
     static_cast<QsciScintillaBase*>(m_editor)->SendScintilla(
         Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    send(Sci::SCI_SETMODEVENTMASK, eventMask);
     send(Sci::SCI_EMPTYUNDOBUFFER);
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
     send(Sci::SCI_SETSAVEPOINT);
@@ -384,11 +389,22 @@ qsizetype TextPane::characterPosition(long bytes) const {
            send(Sci::SCI_COUNTCODEUNITS, bytes, next);
 }
 
-TextEncoding TextPane::encodeForSaving(QByteArray& out) const {
-    if (m_mode == Mode::Rich)
-        return encodeDocument(text(), m_encoding, out);
+TextEncoding TextPane::writeForSaving(const ByteSink& sink) const {
+    if (m_mode == Mode::Rich) {
+        const QByteArray utf8 = text().toUtf8();
+        return encodeDocument(utf8, QByteArrayView(), m_encoding, sink);
+    }
+    // Straight from the editor's buffer, without a copy of the whole text.
     const auto [first, second] = utf8Pieces();
-    return encodeDocument(first, second, m_encoding, out);
+    return encodeDocument(first, second, m_encoding, sink);
+}
+
+TextEncoding TextPane::encodeForSaving(QByteArray& out) const {
+    out.clear();
+    return writeForSaving([&out](QByteArrayView bytes) {
+        out.append(bytes);
+        return true;
+    });
 }
 
 bool TextPane::isModified() const {

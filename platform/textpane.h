@@ -76,9 +76,11 @@ public:
     // The encoding the contents were read in; what a save writes.
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
-    // The bytes a save writes: every line break as CR LF, nothing added, in encoding(), or
-    // in UTF-8 when the text holds a character that encoding has no byte for. Returns the
-    // encoding of the bytes.
+    // The bytes a save writes, handed to `sink` in pieces: every line break as CR LF,
+    // nothing added, in encoding(), or in UTF-8 when the text holds a character that
+    // encoding has no byte for. Returns the encoding of the bytes.
+    TextEncoding writeForSaving(const ByteSink& sink) const;
+    // The same bytes in one array.
     TextEncoding encodeForSaving(QByteArray& out) const;
 
     // Whether the text changed since it was loaded, set, or marked unmodified.

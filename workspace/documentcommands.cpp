@@ -40,9 +40,8 @@ DocumentText withFinalLineBreak(DocumentText document) {
 
 // Writes the editing pane's text to `path`; afterwards the pane holds the encoding written.
 void saveTo(TextPane* pane, const QString& path) {
-    QByteArray bytes;
-    const TextEncoding encoding = pane->encodeForSaving(bytes);
-    writeDocumentBytes(path, bytes);
+    const TextEncoding encoding =
+        writeDocument(path, [pane](const ByteSink& sink) { return pane->writeForSaving(sink); });
     pane->setEncoding(encoding);
     pane->setModified(false);
 }
