@@ -1,18 +1,26 @@
-// RTF reader speed: the scanner alone, the document build, and loading a rich pane beside
-// its floor (the same characters put into the same kind of pane with setPlainText).
+// RTF reader speed: the scanner alone, the document build, loading a rich pane beside its
+// floor (the same characters put into the same kind of pane with setPlainText), and hostile
+// files loaded in a fresh process each, with their time and peak memory.
 #include "platform/rtf/rtfinterpreter.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfscanner.h"
+#include "platform/textpane.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <sys/resource.h>
 
 namespace {
 
@@ -159,67 +167,168 @@ void BM_Document(benchmark::State& state) {
 }
 BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Rich pane load beside its floor, in the same iteration: counters give both times and the
-// ratio; the benchmark's own time is the rich load. Times are thread CPU times.
+// Lays the whole document of a shown pane out and paints what shows, as the user waits for.
+void layOut(TextPane& pane) {
+    QCoreApplication::processEvents();
+    (void)pane.document()->documentLayout()->documentSize();
+    pane.editor()->viewport()->repaint();
+}
+
+QString writeTemporary(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Rich pane load as the user sees it (the file opened into a shown pane, the document laid
+// out and painted) beside its floor (the same characters put into a shown pane of the same
+// kind with setPlainText, laid out and painted), interleaved in each iteration. Counters
+// give both times and the ratio; the benchmark's own time is the rich load. Times are
+// thread CPU times.
 void BM_PaneLoad(benchmark::State& state) {
     const QByteArray& bytes = input(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = writeTemporary(dir, QStringLiteral("pane.rtf"), bytes);
     QString plain;
     {
         QTextDocument document;
         buildRtfDocument(bytes, &document);
         plain = document.toPlainText();
     }
-    QTextEdit richPane;
+    RichTextPane richPane;
     richPane.setReadOnly(true);
     richPane.resize(800, 600);
-    QTextEdit floorPane;
+    richPane.show();
+    RichTextPane floorPane;
     floorPane.setReadOnly(true);
     floorPane.resize(800, 600);
+    floorPane.show();
+    layOut(richPane);
+    layOut(floorPane);
     double richSeconds = 0;
     double floorSeconds = 0;
     for (auto _ : state) {
         double start = threadSeconds();
-        floorPane.setPlainText(plain);
+        floorPane.richEditor()->setPlainText(plain);
+        layOut(floorPane);
         floorSeconds += threadSeconds() - start;
 
         start = threadSeconds();
-        auto* document = new QTextDocument(&richPane);
-        buildRtfDocument(bytes, document);
-        // The pane deletes its own first document itself; ours are deleted here.
-        QTextDocument* old = richPane.document();
-        if (old->parent() != &richPane)
-            old = nullptr;
-        richPane.setDocument(document);
+        richPane.loadFromFile(path);
+        layOut(richPane);
         const double rich = threadSeconds() - start;
         richSeconds += rich;
         state.SetIterationTime(rich);
-
-        state.PauseTiming();
-        delete old;
-        state.ResumeTiming();
     }
+    if (!richPane.document()->lastBlock().layout() ||
+        richPane.document()->lastBlock().layout()->lineCount() == 0)
+        state.SkipWithError("the rich pane was not laid out to its end");
     state.counters["floor_ms"] = floorSeconds * 1000 / state.iterations();
     state.counters["rich_ms"] = richSeconds * 1000 / state.iterations();
     state.counters["ratio"] = richSeconds / floorSeconds;
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_PaneLoad)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneLoad)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// A million nested groups: time here, peak memory in the counter.
-void BM_MillionNestedGroups(benchmark::State& state) {
-    const QByteArray bytes = QByteArray(1000000, '{') + "{\\rtf1 deep" + QByteArray(1000000, '}');
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    for (auto _ : state) {
-        QTextDocument document;
-        buildRtfDocument(bytes, &document);
-        benchmark::DoNotOptimize(document.characterCount());
-    }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    state.counters["peak_rss_growth_mb"] = (after.ru_maxrss - before.ru_maxrss) / 1024.0;
+// One load of a file in a fresh process (the probe): wall milliseconds of the load into a
+// shown pane, laid out and painted, and the process's peak resident memory.
+struct ProbeResult {
+    double milliseconds = -1;
+    double peakMb = -1;
+};
+
+ProbeResult probe(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral(KYV_RTF_PROBE), {path});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return {};
+    const QList<QByteArray> fields = process.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() != 2)
+        return {};
+    return {fields[0].toDouble(), fields[1].toDouble() / 1024.0};
 }
-BENCHMARK(BM_MillionNestedGroups)->Unit(benchmark::kMillisecond);
+
+// The probe's own cost: a one-word file.
+const ProbeResult& probeBaseline() {
+    static const ProbeResult result = [] {
+        QTemporaryDir dir;
+        return probe(writeTemporary(dir, QStringLiteral("base.rtf"), "{\\rtf1 x}"));
+    }();
+    return result;
+}
+
+// Hostile files, each loaded in a fresh process: time and peak memory beside the probe's
+// baseline (a one-word file). The aim for any file under 10 MB: 2 s and 300 MB.
+QByteArray hostileFile(int which) {
+    switch (which) {
+    case 0: // a few dozen pictures that claim a huge goal size
+        return "{\\rtf1 " +
+               QByteArray("{\\pict\\wmetafile8\\picw99999\\pich99999\\picwgoal31680\\pichgoal31680"
+                          "\\picscalex1000\\picscaley1000 0100}")
+                   .repeated(40) +
+               "}";
+    case 1: { // small JPEGs that claim 8000 x 8000 pixels
+        QFile file(QStringLiteral(KYV_FIXTURES_DIR "/rtf/red16x8.jpg"));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("missing red16x8.jpg");
+        QByteArray jpeg = file.readAll();
+        // The frame header: FF C0, length, precision, then height and width.
+        const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+        if (frame < 0)
+            qFatal("red16x8.jpg has no baseline frame header");
+        for (int i : {5, 7}) {
+            jpeg[frame + i] = char(8000 >> 8);
+            jpeg[frame + i + 1] = char(8000 & 0xFF);
+        }
+        return "{\\rtf1 " + ("{\\pict\\jpegblip " + jpeg.toHex() + "}").repeated(16) + "}";
+    }
+    case 2: // 400,000 empty pictures
+        return "{\\rtf1 " + QByteArray("{\\pict}").repeated(400000) + "}";
+    default: // a million nested groups
+        return "{\\rtf1 " + QByteArray(1000000, '{') + "deep" + QByteArray(1000000, '}') + "}";
+    }
+}
+
+void BM_HostileFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray bytes = hostileFile(static_cast<int>(state.range(0)));
+    const QString path = writeTemporary(dir, QStringLiteral("hostile.rtf"), bytes);
+    const ProbeResult& base = probeBaseline();
+    double peakMb = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        const ProbeResult result = probe(path);
+        if (result.milliseconds < 0) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
+        peakMb = std::max(peakMb, result.peakMb);
+        totalMs += result.milliseconds;
+        state.SetIterationTime(result.milliseconds / 1000.0);
+    }
+    state.counters["file_kb"] = bytes.size() / 1024.0;
+    state.counters["load_ms"] = totalMs / state.iterations();
+    state.counters["base_ms"] = base.milliseconds;
+    state.counters["peak_mb"] = peakMb;
+    state.counters["base_mb"] = base.peakMb;
+}
+BENCHMARK(BM_HostileFile)
+    ->ArgName("case")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,21 @@
 #include "platform/jpegdecoder.h"
 
+#include <QSysInfo>
+
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
 
 namespace {
+
+// The decoder's own working memory (the coefficients of a progressive file); a file that
+// needs more fails instead of growing without bound.
+constexpr long kMaxWorkingMemory = 64L * 1024 * 1024;
+
+// The byte order of QImage::Format_RGB32, alpha written as 0xFF.
+constexpr J_COLOR_SPACE kRgb32 =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -39,11 +49,12 @@ bool decodeInto(jpeg_decompress_struct* info, const QByteArray* bytes, qint64 ma
         info->image_height == 0)
         return false;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
-    info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // Straight into the format a pane draws from, so that showing it copies nothing.
+    info->out_color_space = cmyk ? JCS_CMYK : kRgb32;
     jpeg_start_decompress(info);
     const int width = static_cast<int>(info->output_width);
     const int height = static_cast<int>(info->output_height);
-    *image = QImage(width, height, cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
+    *image = QImage(width, height, QImage::Format_RGB32);
     if (image->isNull())
         return false;
     // Freed by jpeg_destroy_decompress, so a longjmp leaks nothing.
@@ -85,6 +96,7 @@ QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels) {
         return QImage();
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxWorkingMemory;
     info.progress = &monitor;
     const bool ok = decodeInto(&info, &bytes, maxPixels, &image);
     jpeg_destroy_decompress(&info);

@@ -7,6 +7,7 @@
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStandardPaths>
 
 TKYVProgram* KYVProgram = nullptr;
@@ -21,6 +22,13 @@ QString helpFilePath() {
 
 void initialiseApplication() {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    // The icon and the desktop entry's name let the desktop show the program's own icon
+    // on its windows and in the task switcher.
+    QIcon icon;
+    for (const char* size : {"48", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/kyvwendrake-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(KYV_APP_ID));
     qApp->setProperty("helpFile", helpFilePath());
 }
 

@@ -10,6 +10,7 @@
 #include "windows/unit2.h"
 #include "workspace/sorrelby.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
@@ -70,6 +72,7 @@ private slots:
     void helpWindow();
     void pictureThatDoesNotDecode();
     void helpDocumentFormatted();
+    void helpBulletsHangInFrontOfTheirText();
     void showHideKeepsEditsAndScroll_data();
     void showHideKeepsEditsAndScroll();
     void showingVisibleWindowLeavesItCovered();
@@ -204,6 +207,65 @@ void AboutAndHelpTest::helpDocumentFormatted() {
     trigger("Help2");
     QCOMPARE(pane->text().trimmed(), QStringLiteral("Press Back to close."));
     QVERIFY(answerer.seen.isEmpty());
+}
+
+// Our own help document, shown in the Help window: each list item's text starts just right
+// of its bullet, on the item's indent, and so do the lines it wraps to. Read from a grab of
+// the pane as drawn.
+void AboutAndHelpTest::helpBulletsHangInFrontOfTheirText() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, bundledData(QStringLiteral("helpfiledoc.rtf")));
+    trigger("Help2");
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QTextEdit* edit = Form2->ui.RichEdit1->richEditor();
+    QTextDocument* document = edit->document();
+    const QTextCursor found = document->find(QStringLiteral("Reference panes"));
+    QVERIFY(!found.isNull());
+    const QTextBlock item = found.block();
+    QVERIFY(item.text().startsWith(u"\u2022\t"_qs));
+    QVERIFY(item.layout()->lineCount() > 1); // it wraps
+    edit->verticalScrollBar()->setValue(0);
+    const QImage shot = edit->viewport()->grab().toImage();
+    QVERIFY(!shot.isNull());
+
+    // Columns with ink in a line of the item, from left to right.
+    const QRectF itemRect = document->documentLayout()->blockBoundingRect(item);
+    const auto inkColumns = [&](const QTextLine& line) {
+        QList<int> columns;
+        const int top = qRound(itemRect.top() + line.y());
+        const int bottom = qMin(qRound(itemRect.top() + line.y() + line.height()), shot.height());
+        for (int x = 0; x < shot.width() / 2; ++x)
+            for (int y = top; y < bottom; ++y)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    columns.append(x);
+                    break;
+                }
+        return columns;
+    };
+    const QList<int> first = inkColumns(item.layout()->lineAt(0));
+    const QList<int> second = inkColumns(item.layout()->lineAt(1));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+
+    // The bullet, a gap, then the text: the gap is the bullet's room on the indent, not a
+    // default tab stop further on.
+    int gapEnd = 0;
+    for (int i = 1; i < first.size() && !gapEnd; ++i)
+        if (first[i] - first[i - 1] > 2)
+            gapEnd = i;
+    QVERIFY(gapEnd > 0);
+    const int bulletRight = first[gapEnd - 1];
+    const int textLeft = first[gapEnd];
+    const int indent = qRound(item.layout()->position().x() + item.blockFormat().leftMargin());
+    QVERIFY2(
+        textLeft - bulletRight < 24,
+        qPrintable(QStringLiteral("bullet ends at %1, text at %2").arg(bulletRight).arg(textLeft)));
+    QVERIFY2(qAbs(textLeft - indent) <= 3,
+             qPrintable(QStringLiteral("text at %1, indent at %2").arg(textLeft).arg(indent)));
+    QVERIFY(first.first() < indent - 8); // the bullet hangs left of the indent
+    // The wrapped line starts on the indent as well.
+    QVERIFY2(qAbs(second.first() - indent) <= 3,
+             qPrintable(QStringLiteral("second line at %1").arg(second.first())));
 }
 
 void AboutAndHelpTest::showHideKeepsEditsAndScroll_data() {

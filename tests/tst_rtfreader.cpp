@@ -1,6 +1,7 @@
 // The RTF reader: text, formats, tables, fields and pictures of small files written in
 // the styles of WordPad, Word, LibreOffice and pandoc.
 #include "platform/jpegdecoder.h"
+#include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfinterpreter.h"
 #include "platform/rtf/rtfplainmodel.h"
 #include "platform/rtf/rtfreader.h"
@@ -44,6 +45,28 @@ QByteArray pngBytes(QSize size, QColor colour) {
     return bytes;
 }
 
+// JPEG bytes whose frame header claims another size than the picture has.
+QByteArray jpegClaiming(QSize size) {
+    QByteArray jpeg = fixture("red16x8.jpg");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0"); // FF C0, length, precision, height, width
+    jpeg[frame + 5] = char(size.height() >> 8);
+    jpeg[frame + 6] = char(size.height() & 0xFF);
+    jpeg[frame + 7] = char(size.width() >> 8);
+    jpeg[frame + 8] = char(size.width() & 0xFF);
+    return jpeg;
+}
+
+// The image formats of a document, in order.
+QList<QTextImageFormat> documentImageFormats(QTextDocument& document) {
+    QList<QTextImageFormat> formats;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    formats.append(it.fragment().charFormat().toImageFormat());
+    return formats;
+}
+
 // The images of a document, in order.
 QList<QImage> documentImages(QTextDocument& document) {
     QList<QImage> images;
@@ -75,7 +98,9 @@ private slots:
     void tables();
     void pictures_data();
     void pictures();
+    void picturesShareOneBudget();
     void jpegDecoder();
+    void notesFollowTheText();
     void writerStyles_data();
     void writerStyles();
     void documentIsBuiltReadyForAPane();
@@ -145,8 +170,9 @@ void RtfReaderTest::text_data() {
         << QByteArray("{\\rtf1 a{\\*\\unknown {x}\\'41 hidden}b}") << "ab";
     QTest::newRow("\\* destination holding \\bin with a brace")
         << QByteArray("{\\rtf1 a{\\*\\blob \\bin2 }}}b}") << "ab";
-    QTest::newRow("info, header and footnote skipped")
-        << QByteArray("{\\rtf1{\\info{\\title T}}{\\header H}a{\\footnote F}b}") << "ab";
+    QTest::newRow("info and header skipped, footnote at the end")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\header H}a{\\footnote F}b}")
+        << u"ab\n\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\nF"_qs;
     QTest::newRow("\\bin in text is skipped") << QByteArray("{\\rtf1 a\\bin3 xyzb}") << "ab";
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}") << "abd";
     QTest::newRow("field result shown, instruction not")
@@ -165,6 +191,33 @@ void RtfReaderTest::text_data() {
     QTest::newRow("stray } ignored") << QByteArray("{\\rtf1 a}b}") << "ab";
     QTest::newRow("bytes after the final } ignored") << QByteArray("{\\rtf1 a}\r\ngarbage") << "a";
     QTest::newRow("missing } still shows text") << QByteArray("{\\rtf1 {\\b a{\\i b") << "ab";
+
+    // Fallbacks of \u: a control word is never one, and a huge \uc ends with its group.
+    QTest::newRow("\\u right after \\u")
+        << QByteArray("{\\rtf1 x\\u946\\u947 yz}") << u"x\u03B2\u03B3z"_qs;
+    QTest::newRow("control word ends a fallback")
+        << QByteArray("{\\rtf1\\uc2 a\\u233\\par b}") << u"a\u00E9\nb"_qs;
+    QTest::newRow("huge \\uc skips the rest of its group only")
+        << QByteArray("{\\rtf1 {\\uc99999999999\\u233 fallback of any length}kept{\\uc100000"
+                      "\\u233 x{\\b bold}}end}")
+        << u"\u00E9kept\u00E9boldend"_qs;
+    // A broken \' escape shows nothing; what follows it is text.
+    QTest::newRow("malformed hex escapes") << QByteArray("{\\rtf1 a\\'4xb\\'zzc\\'}") << "axbzzc";
+    QTest::newRow("control characters dropped, tab kept")
+        << QByteArray("{\\rtf1 a\\'01\\'0d\\'1fb\\u7?c\\'7f\\'81d\\'09e\\u-560?f}") << "abcd\tef";
+    // Symbol fonts, by character set or by name: their private-use characters and bytes are
+    // the characters they draw.
+    QTest::newRow("symbol fonts")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}{\\f2\\fnil Symbol;}{\\f3\\fcharset2 "
+               "Wingdings;}{\\f4 Arial;}}{\\f1\\u61623?}{\\f2\\u61538?}{\\f3\\u61607?}{\\f1 "
+               "a\\'ae\\'d6}{\\f4\\u61623?}}")
+        << u"\u2022\u03B2\u25AA\u03B1\u2192\u221A\uF0B7"_qs;
+    QTest::newRow("second-level bullet in Symbol")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 o\\tab}Escort\\par{\\f1 "
+               "o}}")
+        << u"\u25E6\tEscort\n\u03BF"_qs;
 }
 
 void RtfReaderTest::text() {
@@ -361,6 +414,11 @@ void RtfReaderTest::hyperlinks_data() {
                             << "link."
                             << "link"
                             << "https://e.org/x";
+    QTest::newRow("non-ASCII target")
+        << QByteArray(
+               "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"https://example.org/caf\\u233\\'e9\"}"
+               "{\\fldrslt caf\\u233\\'e9}}}")
+        << u"caf\u00E9"_qs << u"caf\u00E9"_qs << u"https://example.org/caf\u00E9"_qs;
     QTest::newRow("other field")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst { DATE \\\\@ \"d\" }}{\\fldrslt 5 May}}}")
         << "5 May"
@@ -487,6 +545,36 @@ void RtfReaderTest::pictures() {
     QCOMPARE(QSize(qRound(f.width()), qRound(f.height())), size);
 }
 
+void RtfReaderTest::picturesShareOneBudget() {
+    // Decoded pictures share one budget of pixels; a picture past it, or one that claims
+    // more than the budget, shows the placeholder, at a bounded size.
+    const qint64 budget = RtfDocumentBuilder::PixelBudget;
+    const QSize side(3000, 3000);
+    const int fit = int(budget / (qint64(side.width()) * side.height()));
+    QByteArray body = pictureGroup("jpegblip", jpegClaiming(QSize(8000, 8000)));
+    const QByteArray png = pictureGroup("pngblip", pngBytes(side, Qt::blue));
+    for (int i = 0; i <= fit; ++i)
+        body += png;
+    body += "{\\pict\\wmetafile8\\picwgoal31680\\pichgoal15840 0100}";
+
+    QTextDocument document;
+    buildRtfDocument("{\\rtf1 " + body + "}", &document);
+    const QList<QTextImageFormat> formats = documentImageFormats(document);
+    const QList<QImage> images = documentImages(document);
+    QCOMPARE(images.size(), fit + 3);
+    const QString placeholder = formats.first().name();
+    for (int i = 1; i <= fit; ++i) {
+        QCOMPARE(images[i].size(), side);
+        QVERIFY(formats[i].name() != placeholder);
+    }
+    QCOMPARE(formats[fit + 1].name(), placeholder);
+    QCOMPARE(formats[fit + 2].name(), placeholder);
+    QVERIFY(images.first().width() <= 64 && images.first().height() <= 64);
+    // 22 by 11 inches, shown within 1024 pixels, its shape kept.
+    QCOMPARE(QSize(qRound(formats.last().width()), qRound(formats.last().height())),
+             QSize(1024, 512));
+}
+
 void RtfReaderTest::jpegDecoder() {
     const QByteArray bytes = fixture("red16x8.jpg");
     const QImage image = decodeJpeg(bytes);
@@ -523,6 +611,16 @@ void RtfReaderTest::writerStyles_data() {
     QTest::newRow("LibreOffice") << "libreoffice.rtf"
                                  << QStringList{"Land units", u"Smile \U0001F600 and red bold"_qs,
                                                 u"Tank\u2028Jeep"_qs};
+    QTest::newRow("Word with notes and symbol bullets")
+        << "wordnotes.rtf"
+        << QStringList{"Rifles1 and pistols2.",
+                       u"\u2022\tFrigate"_qs,
+                       u"\u25E6\tEscort"_qs,
+                       u"\u25AA\tTender"_qs,
+                       u"Range \u2264 2 km \u2192 \u03B1 = 0.5"_qs,
+                       u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"_qs,
+                       "1 Measured at 100 m.",
+                       "2 Before the 2019 update."};
     QTest::newRow("pandoc") << "pandoc.rtf"
                             << QStringList{
                                    "Sea units", "Destroyers are fast and strong. Visit ship list.",
@@ -565,6 +663,12 @@ void RtfReaderTest::writerStyles() {
         QCOMPARE(model.runContaining("ship list")->format.href, "https://example.org/ships");
         QCOMPARE(model.runContaining(u"code"_qs)->format.fontFamily, "Courier");
         QCOMPARE(model.paragraphs[2].format.firstIndent, -360);
+    } else if (file == "wordnotes.rtf") {
+        QCOMPARE(model.runContaining("1")->format.vertical, RtfCharFormat::Vertical::Super);
+        QCOMPARE(model.runContaining("Rifles")->format.fontFamily, "Calibri");
+        // Symbol text is shown in the pane's fonts, as the characters it stands for.
+        QCOMPARE(model.runContaining(u"\u2264"_qs)->format.fontFamily, QString());
+        QCOMPARE(model.paragraphs[2].format.leftIndent, 1440);
     } else {
         QCOMPARE(model.runContaining("red")->format.foreground, QColor(255, 0, 0));
         QCOMPARE(model.paragraphs[3].format.alignment, RtfParaFormat::Alignment::Center);
@@ -593,6 +697,40 @@ void RtfReaderTest::documentIsBuiltReadyForAPane() {
     QVERIFY(!at.charFormat().hasProperty(QTextFormat::FontPointSize));
     QCOMPARE(at.charFormat().fontWeight(), QFont::Bold);
     buildRtfDocument("{\\rtf1 x}", nullptr); // no document: nothing happens
+}
+
+void RtfReaderTest::notesFollowTheText() {
+    // Reference marks are raised numbers; the notes follow the text under a short rule,
+    // footnotes and endnotes alike, in the order of their marks.
+    const QByteArray rtf =
+        "{\\rtf1 Rifles\\chftn{\\footnote\\pard\\plain\\chftn  Measured.\\par Second line.} and "
+        "pistols*{\\footnote * A mark of its own.}{\\super\\chftn}{\\footnote\\ftnalt {\\super"
+        "\\chftn} An endnote.}\\par Tail}";
+    const QStringList expected{"Rifles1 and pistols*2",
+                               "Tail",
+                               u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"_qs,
+                               "1 Measured.",
+                               "Second line.",
+                               "* A mark of its own.",
+                               "2 An endnote."};
+    const RtfPlainModel model = readModel(rtf);
+    QStringList texts;
+    for (const auto& paragraph : model.paragraphs)
+        texts.append(paragraph.text());
+    QCOMPARE(texts, expected);
+    QStringList marks;
+    for (int paragraph : {0, 3, 6})
+        for (const auto& run : model.paragraphs[paragraph].runs)
+            if (run.format.vertical == RtfCharFormat::Vertical::Super)
+                marks.append(run.text);
+    QCOMPARE(marks, (QStringList{"1", "2", "1", "2"}));
+
+    QTextDocument document;
+    buildRtfDocument(rtf, &document);
+    QCOMPARE(document.toPlainText().trimmed(), expected.join(u'\n'));
+    QTextCursor at(&document);
+    at.setPosition(QStringLiteral("Rifles1").size());
+    QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
 QTEST_MAIN(RtfReaderTest)

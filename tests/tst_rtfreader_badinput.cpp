@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -24,6 +26,9 @@ constexpr qint64 kSlowdown = 1;
 constexpr qint64 kSlowdown = 1;
 #endif
 constexpr qint64 kLimitMs = 10000 * kSlowdown;
+// The peak memory of a process that loads any file of under 10 MB into a pane. The
+// sanitizers' shadow memory and bookkeeping come on top.
+constexpr qint64 kMemoryLimitMb = kSlowdown > 1 ? 900 : 300;
 
 QByteArray fixture(const QString& name) {
     QFile file(QStringLiteral(KYV_FIXTURES_DIR "/rtf/") + name);
@@ -44,6 +49,8 @@ class RtfBadInputTest : public QObject {
 private slots:
     void loadsWhatItCan_data();
     void loadsWhatItCan();
+    void hostileFilesStayBounded_data();
+    void hostileFilesStayBounded();
     void truncatedAnywhere();
     void everyByteValue();
 };
@@ -56,7 +63,7 @@ void RtfBadInputTest::loadsWhatItCan_data() {
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("only the header") << QByteArray("{\\rtf") << "";
     QTest::newRow("truncated in a control word") << QByteArray("{\\rtf1 ab\\par") << "ab\n";
-    QTest::newRow("truncated in a hex escape") << QByteArray("{\\rtf1 ab\\'e") << u"ab\u000E"_qs;
+    QTest::newRow("truncated in a hex escape") << QByteArray("{\\rtf1 ab\\'e") << "ab";
     QTest::newRow("truncated after a backslash") << QByteArray("{\\rtf1 ab\\") << "ab";
     QTest::newRow("truncated in the font table")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Ari") << "";
@@ -106,6 +113,21 @@ void RtfBadInputTest::loadsWhatItCan_data() {
         << "{\\rtf1 " +
                QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt ").repeated(200) + "x}"
         << "x";
+    // Past the nesting cap, an instruction deep inside swallows nothing outside it.
+    QTest::newRow("100,000 nested fields")
+        << "{\\rtf1 a" +
+               QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt .").repeated(100000) +
+               "x" + QByteArray("}}").repeated(100000) + "b}"
+        << "a" + QString(100000, u'.') + "xb";
+    QTest::newRow("hidden text deep inside")
+        << "{\\rtf1 a" + QByteArray("{\\b ").repeated(2000) + "{\\v hidden}x" +
+               QByteArray("}").repeated(2000) + "b}"
+        << "axb";
+    QTest::newRow("truncated in a note")
+        << QByteArray("{\\rtf1 a\\chftn{\\footnote b{\\chftn") << QString();
+    QTest::newRow("note inside a note")
+        << QByteArray("{\\rtf1 a\\chftn{\\footnote b\\chftn{\\footnote c}d}e}")
+        << u"a1e\n\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\nb1d\n"_qs;
     QTest::newRow("style based on itself")
         << QByteArray("{\\rtf1{\\stylesheet{\\s1\\b\\sbasedon1 A;}{\\s2\\sbasedon1\\sbasedon2 "
                       "B;}}\\s2 x}")
@@ -146,9 +168,72 @@ void RtfBadInputTest::loadsWhatItCan() {
         QVERIFY2(!shown.contains(QLatin1String(leak)), leak);
 }
 
+void RtfBadInputTest::hostileFilesStayBounded_data() {
+    QTest::addColumn<QByteArray>("rtf");
+
+    QTest::newRow("pictures that claim a huge goal size")
+        << "{\\rtf1 " +
+               QByteArray("{\\pict\\wmetafile8\\picw99999\\pich99999\\picwgoal31680\\pichgoal31680"
+                          "\\picscalex1000\\picscaley1000 0100}")
+                   .repeated(40) +
+               "}";
+    QByteArray jpeg = fixture("red16x8.jpg");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0"); // FF C0, length, precision, height, width
+    for (int i : {5, 7}) {
+        jpeg[frame + i] = char(8000 >> 8);
+        jpeg[frame + i + 1] = char(8000 & 0xFF);
+    }
+    QTest::newRow("JPEGs that claim 8000 x 8000")
+        << "{\\rtf1 " + ("{\\pict\\jpegblip " + jpeg.toHex() + "}").repeated(16) + "}";
+    QTest::newRow("400,000 empty pictures")
+        << "{\\rtf1 " + QByteArray("{\\pict}").repeated(400000) + "}";
+    QTest::newRow("a million nested groups")
+        << "{\\rtf1 a" + QByteArray(1000000, '{') + "b" + QByteArray(1000000, '}') + "c}";
+    QTest::newRow("200,000 nested fields")
+        << "{\\rtf1 a" +
+               QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt .").repeated(200000) +
+               "x" + QByteArray("}}").repeated(200000) + "b}";
+    QTest::newRow("20,000 notes")
+        << "{\\rtf1 " +
+               QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +
+               "}";
+}
+
+void RtfBadInputTest::hostileFilesStayBounded() {
+    // Loaded by a fresh process into a shown pane, laid out and painted: whatever a file of
+    // a few MB holds, the process stays within a bound of memory.
+    QFETCH(QByteArray, rtf);
+    QVERIFY(rtf.size() < 10 * 1024 * 1024);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("hostile.rtf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(rtf), rtf.size());
+    file.close();
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Under the address sanitizer freed memory is held back for a while; keep that small.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":quarantine_size_mb=16:detect_leaks=0"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(KYV_RTF_PROBE), {file.fileName()});
+    QVERIFY(probe.waitForFinished(int(kLimitMs)));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    const QList<QByteArray> fields = probe.readAllStandardOutput().simplified().split(' ');
+    QCOMPARE(fields.size(), 2);
+    const qint64 milliseconds = fields[0].toLongLong();
+    const qint64 peakMb = fields[1].toLongLong() / 1024;
+    qInfo("%lld ms, %lld MB", milliseconds, peakMb);
+    QVERIFY2(milliseconds < kLimitMs, qPrintable(QString::number(milliseconds) + " ms"));
+    QVERIFY2(peakMb < kMemoryLimitMb, qPrintable(QString::number(peakMb) + " MB"));
+}
+
 void RtfBadInputTest::truncatedAnywhere() {
     // Every prefix of real files loads, and shows a prefix of what the whole file shows.
-    for (const char* name : {"word.rtf", "libreoffice.rtf", "pandoc.rtf", "wordpad.rtf"}) {
+    for (const char* name :
+         {"word.rtf", "libreoffice.rtf", "pandoc.rtf", "wordpad.rtf", "wordnotes.rtf"}) {
         const QByteArray whole = fixture(QString::fromLatin1(name));
         RtfPlainModel full;
         RtfInterpreter(full).run(whole);
@@ -167,8 +252,9 @@ void RtfBadInputTest::truncatedAnywhere() {
 }
 
 void RtfBadInputTest::everyByteValue() {
-    // Every byte, raw and escaped, in every code page family: nothing is lost silently
-    // in the single-byte pages and nothing crashes in the double-byte ones.
+    // Every byte, raw and escaped, in every code page family: in the single-byte pages
+    // every character but the controls is kept (tab aside, no control character reaches a
+    // pane), and nothing crashes in the double-byte ones.
     QByteArray raw;
     QByteArray escaped;
     for (int b = 1; b < 256; ++b) {
@@ -182,10 +268,15 @@ void RtfBadInputTest::everyByteValue() {
         RtfPlainModel model;
         RtfInterpreter(model).run(rtf);
         QCOMPARE(model.paragraphs.size(), 2);
+        for (const QChar c : model.text())
+            QVERIFY(c == u'\t' || c == u'\n' || c.category() != QChar::Other_Control);
         if (codePage == 1252) {
-            QCOMPARE(model.paragraphs[1].text().size(), 255);
-            QCOMPARE(model.paragraphs[1].text().at(0x80 - 1), QChar(0x20AC));
-            QCOMPARE(model.paragraphs[1].text().at(0x81 - 1), QChar(0x81));
+            // 255 bytes less the 30 controls below space but tab, DEL and the five bytes
+            // Windows-1252 leaves undefined (C1 controls).
+            const QString escapedText = model.paragraphs[1].text();
+            QCOMPARE(escapedText.size(), 255 - 30 - 1 - 5);
+            QCOMPARE(escapedText.at(0), u'\t');
+            QCOMPARE(escapedText.at(1 + 0x7F - 0x20), QChar(0x20AC)); // after tab, 0x20..0x7E
         }
         QTextDocument document;
         buildRtfDocument(rtf, &document);

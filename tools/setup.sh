@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libqscintilla2-qt6-dev libjpeg62-turbo-dev libbenchmark-dev fonts-dejavu-core
           fonts-liberation2 xvfb xdotool
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          dpkg-dev file desktop-file-utils appstream lintian imagemagick)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -11,31 +11,100 @@
 
 namespace {
 
-constexpr qreal kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
-constexpr int kMaxPictureSide = 4096;  // pixels shown for a picture
-constexpr qint64 kMaxPicturePixels = 16 * 1024 * 1024;
+constexpr qreal kTwipsPerPixel = 15.0;    // 1440 twips an inch at 96 pixels an inch
+constexpr int kMaxPictureSide = 4096;     // pixels shown for a picture
+constexpr int kMaxPlaceholderSide = 1024; // pixels shown for a picture that is not decoded
+constexpr int kMaxPictures = 1024;        // decoded pictures in one document
+const QUrl kPlaceholderName(QStringLiteral("rtfpicture:placeholder"));
+constexpr int kMaxDefaultStops = 64; // written out past the paragraph's own stops
+constexpr int kMaxTabTwips = 31680;  // 22 inches
+constexpr size_t kConvertedFormats = 8;
 
-QImage decodePng(const QByteArray& bytes) {
+QImage decodePng(const QByteArray& bytes, qint64 maxPixels) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
         return {};
-    return reader.read();
+    QImage image = reader.read();
+    // The format a pane draws from, so that showing it copies nothing.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+    return image;
 }
 
-// A framed grey box standing for a picture that cannot be shown.
-QImage placeholder(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
+// A framed grey box with a cross, standing for every picture that is not shown; drawn
+// small once and scaled where it shows.
+QImage placeholder() {
+    constexpr int side = 64;
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(QColor(0xE0, 0xE0, 0xE0));
     QPainter painter(&image);
     painter.setPen(QColor(0x90, 0x90, 0x90));
-    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    painter.drawLine(0, 0, size.width() - 1, size.height() - 1);
-    painter.drawLine(0, size.height() - 1, size.width() - 1, 0);
+    painter.drawRect(0, 0, side - 1, side - 1);
+    painter.drawLine(0, 0, side - 1, side - 1);
+    painter.drawLine(0, side - 1, side - 1, 0);
     return image;
+}
+
+QTextOption::TabType tabType(RtfTabStop::Kind kind) {
+    switch (kind) {
+    case RtfTabStop::Kind::Right:
+        return QTextOption::RightTab;
+    case RtfTabStop::Kind::Center:
+        return QTextOption::CenterTab;
+    case RtfTabStop::Kind::Decimal:
+        return QTextOption::DelimiterTab;
+    case RtfTabStop::Kind::Left:
+        break;
+    }
+    return QTextOption::LeftTab;
+}
+
+// The paragraph's tab stops as Qt wants them. A stop in the file is measured from the
+// paragraph's left edge, a Qt tab position from where the line starts: the first line starts
+// at the left indent plus the first-line indent, later lines at the left indent. One list
+// serves every line of a block, so it is made for the first line, where bullets, numbers
+// and the columns of a list are; on later lines of a paragraph with a first-line indent,
+// tabs land that indent away. With a hanging indent, the left indent is a stop of its own
+// for the first line. Past the last stop come default stops, every `defaultTab` from the
+// left edge; Qt's own run from the line start, so they are written out where the two differ.
+// Empty where Qt's defaults already fall in the right places.
+QList<QTextOption::Tab> tabPositions(const RtfParaFormat& format, int defaultTab) {
+    const int lineStart = format.leftIndent + format.firstIndent;
+    const bool hanging = format.firstIndent < 0;
+    const bool defaultsDiffer = lineStart % defaultTab != 0;
+    if (format.tabs.isEmpty() && !hanging && !defaultsDiffer)
+        return {};
+
+    QList<QTextOption::Tab> tabs;
+    int last = lineStart;
+    const auto add = [&](int position, QTextOption::TabType type) {
+        if (position <= last)
+            return; // a stop at or before the line start never catches a tab
+        tabs.append(QTextOption::Tab((position - lineStart) / kTwipsPerPixel, type,
+                                     type == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
+        last = position;
+    };
+    bool indentStop = hanging;
+    for (const RtfTabStop& stop : format.tabs) {
+        if (indentStop && stop.position >= format.leftIndent) {
+            if (stop.position > format.leftIndent)
+                add(format.leftIndent, QTextOption::LeftTab);
+            indentStop = false;
+        }
+        add(stop.position, tabType(stop.kind));
+    }
+    if (indentStop)
+        add(format.leftIndent, QTextOption::LeftTab);
+    if (defaultsDiffer) {
+        int next = (qMax(last, 0) / defaultTab + 1) * defaultTab;
+        for (int i = 0; i < kMaxDefaultStops && next <= kMaxTabTwips; ++i, next += defaultTab)
+            add(next, QTextOption::LeftTab);
+    }
+    return tabs;
 }
 
 } // namespace
@@ -44,6 +113,7 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
     : m_document(document) {
     m_document->clear();
     m_document->setUndoRedoEnabled(false);
+    defaultTabWidth(m_defaultTab);
     m_cursor = QTextCursor(m_document);
     m_cursor.beginEditBlock();
 }
@@ -70,6 +140,12 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
             f.setFontStrikeOut(true);
         if (format.caps)
             f.setFontCapitalization(QFont::AllUppercase);
+        else if (format.smallCaps)
+            f.setFontCapitalization(QFont::SmallCaps);
+        if (format.letterSpacing) {
+            f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            f.setFontLetterSpacing(format.letterSpacing / kTwipsPerPixel);
+        }
         if (format.vertical == RtfCharFormat::Vertical::Super)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (format.vertical == RtfCharFormat::Vertical::Sub)
@@ -95,8 +171,21 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
 }
 
 void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
-    if (format == m_blockFormat)
+    // Tab positions only where a tab is: they cost on every block that carries them.
+    const bool tabs = m_blockHasTab;
+    if (format == m_blockFormat && tabs == m_blockFormatTabs)
         return;
+    // Formats come back again and again (a list alternating two kinds of paragraph); the
+    // document's own copy of a converted format is found again by identity, not compared.
+    for (const ConvertedBlockFormat& known : m_convertedFormats) {
+        if (known.tabs == tabs && known.format == format) {
+            m_cursor.setBlockFormat(known.converted);
+            m_blockFormat = format;
+            m_blockFormatTabs = tabs;
+            m_blockFormatQt = known.converted;
+            return;
+        }
+    }
     QTextBlockFormat f;
     switch (format.alignment) {
     case RtfParaFormat::Alignment::Left:
@@ -131,23 +220,44 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
         else
             f.setLineHeight(-format.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
     }
+    if (tabs) {
+        const QList<QTextOption::Tab> positions = tabPositions(format, m_defaultTab);
+        if (!positions.isEmpty())
+            f.setTabPositions(positions);
+    }
+    const QColor shade =
+        rtfShadingColour(format.shadingBackground, format.shadingPattern, format.shading);
+    if (shade.isValid())
+        f.setBackground(shade);
     m_cursor.setBlockFormat(f);
     m_blockFormat = format;
-    m_blockFormatQt = f;
+    m_blockFormatTabs = tabs;
+    m_blockFormatQt = m_cursor.blockFormat();
+    ConvertedBlockFormat converted{format, tabs, m_blockFormatQt};
+    if (m_convertedFormats.size() < kConvertedFormats)
+        m_convertedFormats.push_back(std::move(converted));
+    else
+        m_convertedFormats[m_nextConverted++ % kConvertedFormats] = std::move(converted);
 }
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
     const QTextCharFormat& f = charFormat(format);
+    if (!m_blockHasTab && text.contains(u'\t'))
+        m_blockHasTab = true;
     m_cursor.insertText(text, f);
     m_lastCharFormat = f;
 }
 
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    // Decoded pictures share one budget of pixels and a bounded number of resources;
+    // past either, a picture shows the placeholder.
     QImage image;
-    if (picture.kind == RtfPicture::Kind::Png)
-        image = decodePng(picture.data);
-    else if (picture.kind == RtfPicture::Kind::Jpeg)
-        image = decodeJpeg(picture.data);
+    if (m_pictures < kMaxPictures && m_pixelsLeft > 0) {
+        if (picture.kind == RtfPicture::Kind::Png)
+            image = decodePng(picture.data, m_pixelsLeft);
+        else if (picture.kind == RtfPicture::Kind::Jpeg)
+            image = decodeJpeg(picture.data, m_pixelsLeft);
+    }
 
     // Shown size: the goal size scaled, else the picture's own size.
     QSize size;
@@ -158,24 +268,45 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat&
         size = image.size();
     else
         size = QSize(32, 32);
-    size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(4, 4));
-    if (image.isNull())
-        image = placeholder(size);
-
+    if (image.isNull()) {
+        if (size.width() > kMaxPlaceholderSide || size.height() > kMaxPlaceholderSide)
+            size.scale(kMaxPlaceholderSide, kMaxPlaceholderSide, Qt::KeepAspectRatio);
+        size = size.expandedTo(QSize(4, 4));
+        if (!m_placeholderAdded) {
+            m_document->addResource(QTextDocument::ImageResource, kPlaceholderName, placeholder());
+            m_placeholderAdded = true;
+        }
+        // Runs of placeholders alike reuse one format.
+        if (m_placeholderFormatId != format.id || m_placeholderFormat.width() != size.width() ||
+            m_placeholderFormat.height() != size.height()) {
+            m_placeholderFormat = imageFormat(format, kPlaceholderName.toString(), size);
+            m_placeholderFormatId = format.id;
+        }
+        m_cursor.insertImage(m_placeholderFormat);
+        return;
+    }
+    m_pixelsLeft -= qint64(image.width()) * image.height();
     const QString name = QStringLiteral("rtfpicture:%1").arg(++m_pictures);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(4, 4));
+    m_cursor.insertImage(imageFormat(format, name, size));
+}
+
+QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, const QString& name,
+                                                 QSize size) {
     QTextImageFormat f;
     f.merge(charFormat(format));
     f.setName(name);
     f.setWidth(size.width());
     f.setHeight(size.height());
-    m_cursor.insertImage(f);
+    return f;
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
     setBlockFormat(format);
     // Explicit formats spare the cursor looking up the current ones.
     m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
+    m_blockHasTab = false;
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
@@ -207,6 +338,8 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
+    m_blockFormatTabs = false;
+    m_blockHasTab = false;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
@@ -226,10 +359,28 @@ void RtfDocumentBuilder::tableEnd() {
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
+    m_blockFormatTabs = false;
+    m_blockHasTab = false;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;
     m_rowEnded = false;
+}
+
+void RtfDocumentBuilder::cellShading(const QColor& colour) {
+    if (!m_table)
+        return;
+    QTextTableCell cell = m_table->cellAt(m_row, m_column);
+    QTextCharFormat format = cell.format();
+    format.setBackground(colour);
+    cell.setFormat(format);
+}
+
+void RtfDocumentBuilder::defaultTabWidth(int twips) {
+    m_defaultTab = qMax(twips, 1);
+    QTextOption option = m_document->defaultTextOption();
+    option.setTabStopDistance(m_defaultTab / kTwipsPerPixel);
+    m_document->setDefaultTextOption(option);
 }
 
 void RtfDocumentBuilder::finish(const RtfParaFormat& format) {

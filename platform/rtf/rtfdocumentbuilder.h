@@ -14,8 +14,13 @@ class QTextTable;
 
 // Builds a QTextDocument from the interpreter's output: one edit block, undo off, one
 // cached QTextCharFormat per run format, block formats set only where they change.
+// Pictures are decoded within a budget for the whole document; the rest share one small
+// placeholder image.
 class RtfDocumentBuilder : public RtfOutput {
 public:
+    // Pixels all decoded pictures of one document may hold together.
+    static constexpr qint64 PixelBudget = 32 * 1024 * 1024;
+
     explicit RtfDocumentBuilder(QTextDocument* document);
     ~RtfDocumentBuilder() override;
 
@@ -26,22 +31,40 @@ public:
     void cellEnd(const RtfParaFormat& format) override;
     void rowEnd() override;
     void tableEnd() override;
+    void cellShading(const QColor& colour) override;
+    void defaultTabWidth(int twips) override;
     void finish(const RtfParaFormat& format) override;
 
 private:
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
+    QTextImageFormat imageFormat(const RtfCharFormat& format, const QString& name, QSize size);
     void setBlockFormat(const RtfParaFormat& format);
 
     QTextDocument* m_document;
     QTextCursor m_cursor;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    struct ConvertedBlockFormat {
+        RtfParaFormat format;
+        bool tabs;
+        QTextBlockFormat converted; // the document's own copy
+    };
+
     RtfParaFormat m_blockFormat;      // the format the current block has
     QTextBlockFormat m_blockFormatQt; // the same, as set on the block
+    bool m_blockFormatTabs = false;   // m_blockFormatQt was made for a block with tabs
+    bool m_blockHasTab = false;       // the current block holds a tab character
+    std::vector<ConvertedBlockFormat> m_convertedFormats; // the last few
+    size_t m_nextConverted = 0;
     QTextCharFormat m_lastCharFormat; // of the last text inserted
     QTextTable* m_table = nullptr;
     int m_row = -1;
     int m_column = -1;
     bool m_rowEnded = false;
-    int m_pictures = 0;
+    int m_pictures = 0; // decoded, each a resource of its own
+    qint64 m_pixelsLeft = PixelBudget;
+    bool m_placeholderAdded = false;
+    QTextImageFormat m_placeholderFormat; // the last placeholder's, for a run format id
+    int m_placeholderFormatId = -1;
+    int m_defaultTab = 720; // twips
     bool m_finished = false;
 };

@@ -23,6 +23,7 @@ constexpr int kMaxFields = 64;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxStyleWords = 256;
 constexpr int kMaxFontName = 256;
+constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
 enum CharFlag : quint8 {
     Bold = 1,
@@ -31,6 +32,7 @@ enum CharFlag : quint8 {
     Strike = 8,
     Caps = 16,
     Hidden = 32,
+    SmallCaps = 64,
 };
 
 // Character properties of a group, by table index; compared on every run of text.
@@ -40,6 +42,7 @@ struct CharState {
     qint32 foreground = 0;
     qint32 background = 0;
     qint32 link = 0;
+    qint32 spacing = 0; // twips
     quint8 flags = 0;
     qint8 vertical = 0;
 
@@ -54,6 +57,7 @@ struct CharStateHash {
              (h >> 2);
         h ^= static_cast<size_t>(c.link) * 131 + c.flags * 7u + static_cast<size_t>(c.vertical) +
              (h << 6) + (h >> 2);
+        h ^= static_cast<size_t>(c.spacing) + (h << 6) + (h >> 2);
         return h;
     }
 };
@@ -64,9 +68,25 @@ struct State {
     CharState chr;
     RtfParaFormat para;
     bool inTable = false;
+    bool listText = false; // in the text of a list item's number or bullet
     Dest dest = Dest::Text;
-    quint8 uc = 1;
+    qint32 uc = 1;
     quint32 fieldDepth = 0;
+    RtfTabStop::Kind tabKind = RtfTabStop::Kind::Left; // of the next \tx
+    RtfTabStop::Leader tabLeader = RtfTabStop::Leader::None;
+};
+
+// The state of a group past the nesting cap, kept only once the group changes it.
+struct SavedState {
+    qint64 depth; // the group's depth past the cap
+    State state;  // the state to restore when it ends
+};
+
+// A footnote or endnote: its content is read again at the end of the document.
+struct Note {
+    qsizetype begin; // the bytes of the note's group, without its braces
+    qsizetype end;
+    int number; // the number of its reference mark; 0: none
 };
 
 struct Font {
@@ -85,6 +105,15 @@ struct Style {
     int basedOn = -1;
 };
 
+// A run of rule characters standing above the notes at the end of the document.
+constexpr char16_t kNoteRule[] = u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500";
+
+// True for characters that must never reach a pane: controls other than tab, and the
+// noncharacters a text document takes for frame boundaries.
+inline bool isForbidden(char16_t c) {
+    return (c < 0x20 && c != u'\t') || (c >= 0x7F && c < 0xA0) || c == 0xFDD0 || c == 0xFDD1;
+}
+
 struct Field {
     QString instruction;
     int link = -1; // -1: not looked at yet; 0: not a link
@@ -92,6 +121,17 @@ struct Field {
 
 int clampInt(int value, int low, int high) {
     return std::clamp(value, low, high);
+}
+
+// Adds a stop in position order; a stop at the same place replaces the one there.
+void addTabStop(QList<RtfTabStop>& tabs, const RtfTabStop& stop) {
+    const auto at =
+        std::lower_bound(tabs.begin(), tabs.end(), stop.position,
+                         [](const RtfTabStop& t, int position) { return t.position < position; });
+    if (at != tabs.end() && at->position == stop.position)
+        *at = stop;
+    else if (tabs.size() < kMaxTabStops)
+        tabs.insert(at, stop);
 }
 
 // The target of a HYPERLINK field instruction, or an empty string.
@@ -146,11 +186,19 @@ struct RtfInterpreter::Impl {
 
     RtfOutput& out;
     RtfScanner* scanner = nullptr;
+    const QByteArray* input = nullptr;
     std::vector<State> stack;
     qint64 overflow = 0;
+    std::vector<SavedState> overflowSaved;
     bool done = false;
     bool star = false;
     int skipFallback = 0;
+    bool paragraphOpen = false; // content since the last paragraph end
+
+    std::vector<Note> notes;
+    int noteCount = 0;     // reference marks numbered so far
+    int pendingMark = 0;   // the last reference mark, until a note takes its number
+    int replayedNote = -1; // the note being read at the end of the document, or -1
 
     RtfTextDecoder decoder;
     int documentCodePage = RtfCodePage::Windows1252;
@@ -185,6 +233,11 @@ struct RtfInterpreter::Impl {
     bool inCell = false;
     bool tableOpen = false;
     int columns = 0;
+    std::vector<QColor> cellShades; // of the row's cells, by column
+    QColor cellBackground;          // of the cell being defined
+    QColor cellPattern;
+    int cellShadingAmount = 0;
+    size_t cellNumber = 0; // of the next cell in the row
 
     QString pendingText;
     CharState pendingChar;
@@ -204,11 +257,16 @@ struct RtfInterpreter::Impl {
     State& top() { return stack.back(); }
 
     void run(const QByteArray& bytes);
+    void runTokens();
     void finish();
     void openGroup();
     void closeGroup();
     void popGroup();
+    void saveOverflowState();
+    void leaveOverflowGroup();
+    void groupEnded(qsizetype depth, Dest dest);
     void skipCurrentGroup();
+    void leaveSkippedGroup();
 
     void handleWord(const RtfToken& token);
     void handleSymbol(char symbol);
@@ -232,12 +290,17 @@ struct RtfInterpreter::Impl {
     void paragraphEnd();
     void cellEnd();
     void rowEnd();
+    void shadeCell();
+    QColor colour(int index) const;
 
     void commitFont();
     void commitColour();
     void commitStyle();
     void openField();
     void enterFieldResult();
+    void recordNote();
+    void noteMark();
+    void emitNotes();
     void pictureHex(const char* data, int size);
     void finishPicture();
 };
@@ -254,11 +317,19 @@ void RtfInterpreter::run(const QByteArray& bytes) {
 void RtfInterpreter::Impl::run(const QByteArray& bytes) {
     RtfScanner scan(bytes.constData(), bytes.size());
     scanner = &scan;
+    input = &bytes;
     stack.clear();
     stack.reserve(64);
     stack.emplace_back(); // outside any group
+    runTokens();
+    finish();
+    scanner = nullptr;
+    input = nullptr;
+}
+
+void RtfInterpreter::Impl::runTokens() {
     while (!done) {
-        const RtfToken token = scan.next();
+        const RtfToken token = scanner->next();
         switch (token.type) {
         case RtfToken::Type::End:
             done = true;
@@ -286,8 +357,6 @@ void RtfInterpreter::Impl::run(const QByteArray& bytes) {
             break;
         }
     }
-    finish();
-    scanner = nullptr;
 }
 
 void RtfInterpreter::Impl::finish() {
@@ -296,7 +365,10 @@ void RtfInterpreter::Impl::finish() {
     if (inCell) {
         out.cellEnd(top().para);
         inCell = false;
+        paragraphOpen = false;
     }
+    if (!notes.empty())
+        emitNotes();
     out.finish(top().para);
 }
 
@@ -316,10 +388,10 @@ void RtfInterpreter::Impl::closeGroup() {
     star = false;
     skipFallback = 0;
     if (overflow > 0) {
-        --overflow;
+        leaveOverflowGroup();
         return;
     }
-    if (stack.size() <= 1)
+    if (stack.size() <= (replayedNote >= 0 ? 2u : 1u))
         return; // a closing brace without an opening one
     // The outermost group ends at the last closing brace of the file: one with more
     // braces after it is a stray one, and what follows it is still shown.
@@ -333,12 +405,37 @@ void RtfInterpreter::Impl::closeGroup() {
 void RtfInterpreter::Impl::popGroup() {
     const qsizetype depth = static_cast<qsizetype>(stack.size());
     const Dest dest = stack.back().dest;
+    stack.pop_back();
+    groupEnded(depth, dest);
+}
+
+// Groups past the nesting cap share the deepest real group's state; the first change a
+// group makes saves that state, and the group's end restores it. Groups that change
+// nothing cost nothing.
+void RtfInterpreter::Impl::saveOverflowState() {
+    if (overflow > 0 && (overflowSaved.empty() || overflowSaved.back().depth != overflow))
+        overflowSaved.push_back({overflow, top()});
+}
+
+void RtfInterpreter::Impl::leaveOverflowGroup() {
+    const qsizetype depth = static_cast<qsizetype>(stack.size()) + overflow;
+    const Dest dest = top().dest;
+    if (!overflowSaved.empty() && overflowSaved.back().depth == overflow) {
+        top() = overflowSaved.back().state;
+        overflowSaved.pop_back();
+    }
+    --overflow;
+    groupEnded(depth, dest);
+}
+
+// After the group at `depth` (counting groups past the cap) has ended in destination
+// `dest`, and the state of the enclosing group is back.
+void RtfInterpreter::Impl::groupEnded(qsizetype depth, Dest dest) {
     if (fontOpen && depth <= fontEntryDepth)
         commitFont();
     if (styleOpen && depth <= styleEntryDepth)
         commitStyle();
-    stack.pop_back();
-    const State& now = stack.back();
+    const State& now = top();
     if (dest == Dest::Picture && now.dest != Dest::Picture)
         finishPicture();
     if (fields.size() > now.fieldDepth)
@@ -347,12 +444,17 @@ void RtfInterpreter::Impl::popGroup() {
 
 void RtfInterpreter::Impl::skipCurrentGroup() {
     scanner->skipGroup();
+    leaveSkippedGroup();
+}
+
+// The rest of a group has been consumed by the scanner: leave it.
+void RtfInterpreter::Impl::leaveSkippedGroup() {
     skipFallback = 0;
     if (overflow > 0) {
-        --overflow;
+        leaveOverflowGroup();
         return;
     }
-    if (stack.size() <= 1)
+    if (stack.size() <= (replayedNote >= 0 ? 2u : 1u))
         return;
     popGroup();
     if (stack.size() == 1)
@@ -363,10 +465,8 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
     const RtfKeyword keyword = rtfKeyword(token.data, token.size);
     const bool starred = star;
     star = false;
-    if (skipFallback > 0) {
-        --skipFallback;
-        return;
-    }
+    // A control word is never a fallback character: it ends the fallback of a \u.
+    skipFallback = 0;
     flushBytes();
     if (keyword == K::SkipDestination || (starred && keyword == K::Unknown)) {
         skipCurrentGroup();
@@ -374,10 +474,27 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
     }
     if (keyword == K::Unknown)
         return;
+    if (overflow > 0)
+        saveOverflowState();
 
     State& s = top();
     const bool hasParam = token.hasParam;
     const int param = token.param;
+
+    // The Unicode rules hold in every destination.
+    if (keyword == K::U) {
+        appendUnicode(param);
+        skipFallback = s.uc;
+        return;
+    }
+    if (keyword == K::Uc) {
+        s.uc = std::max(param, 0);
+        return;
+    }
+    if (keyword == K::Footnote) {
+        recordNote();
+        return;
+    }
 
     switch (s.dest) {
     case Dest::FontTable:
@@ -396,12 +513,6 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
             break;
         case K::FontCodePage:
             fontCodePage = param;
-            break;
-        case K::U:
-            skipFallback = s.uc;
-            break;
-        case K::Uc:
-            s.uc = static_cast<quint8>(clampInt(param, 0, 16));
             break;
         default:
             break;
@@ -431,10 +542,6 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         }
         return;
     case Dest::FieldInstruction:
-        if (keyword == K::U)
-            appendUnicode(param);
-        else if (keyword == K::Uc)
-            s.uc = static_cast<quint8>(clampInt(param, 0, 16));
         return;
     case Dest::Picture:
         switch (keyword) {
@@ -484,13 +591,6 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
     case K::Deff:
         defaultFont = param;
         break;
-    case K::Uc:
-        s.uc = static_cast<quint8>(clampInt(param, 0, 16));
-        break;
-    case K::U:
-        appendUnicode(param);
-        skipFallback = s.uc;
-        break;
     case K::FontTable:
         s.dest = Dest::FontTable;
         break;
@@ -527,6 +627,13 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::InTable:
         s.inTable = true;
+        break;
+    case K::ListText:
+    case K::PnText:
+        s.listText = true;
+        break;
+    case K::FootnoteMark:
+        noteMark();
         break;
     case K::Par:
     case K::Sect:
@@ -570,9 +677,29 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::RowDefaults:
         columns = 0;
+        cellShades.clear();
+        cellBackground = cellPattern = QColor();
+        cellShadingAmount = 0;
         break;
     case K::CellRight:
         columns = std::min(columns + 1, kMaxColumns);
+        if (cellShades.size() < static_cast<size_t>(kMaxColumns))
+            cellShades.push_back(rtfShadingColour(cellBackground, cellPattern, cellShadingAmount));
+        cellBackground = cellPattern = QColor();
+        cellShadingAmount = 0;
+        break;
+    case K::CellShadingBackground:
+        cellBackground = colour(param);
+        break;
+    case K::CellShadingPattern:
+        cellPattern = colour(param);
+        break;
+    case K::CellShading:
+        cellShadingAmount = clampInt(param, 0, 10000);
+        break;
+    case K::DefaultTab:
+        if (param > 0)
+            out.defaultTabWidth(std::min(param, kMaxTwips));
         break;
     case K::Cell:
         cellEnd();
@@ -617,6 +744,12 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::Caps:
         flag(Caps, on);
         break;
+    case K::SmallCaps:
+        flag(SmallCaps, on);
+        break;
+    case K::Expand:
+        s.chr.spacing = clampInt(param, -kMaxTwips, kMaxTwips);
+        break;
     case K::Hidden:
         flag(Hidden, on);
         break;
@@ -650,6 +783,8 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::Pard:
         s.para = RtfParaFormat();
         s.inTable = false;
+        s.tabKind = RtfTabStop::Kind::Left;
+        s.tabLeader = RtfTabStop::Leader::None;
         break;
     case K::AlignLeft:
         s.para.alignment = RtfParaFormat::Alignment::Left;
@@ -683,6 +818,50 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         break;
     case K::LineMultiple:
         s.para.lineMultiple = on;
+        break;
+    case K::TabRight:
+        s.tabKind = RtfTabStop::Kind::Right;
+        break;
+    case K::TabCenter:
+        s.tabKind = RtfTabStop::Kind::Center;
+        break;
+    case K::TabDecimal:
+        s.tabKind = RtfTabStop::Kind::Decimal;
+        break;
+    case K::TabLeaderDots:
+        s.tabLeader = RtfTabStop::Leader::Dots;
+        break;
+    case K::TabLeaderHyphens:
+        s.tabLeader = RtfTabStop::Leader::Hyphens;
+        break;
+    case K::TabLeaderUnderline:
+        s.tabLeader = RtfTabStop::Leader::Underline;
+        break;
+    case K::TabLeaderThick:
+        s.tabLeader = RtfTabStop::Leader::ThickLine;
+        break;
+    case K::TabLeaderEquals:
+        s.tabLeader = RtfTabStop::Leader::Equals;
+        break;
+    case K::TabPosition:
+    case K::BarTab: {
+        // A bar tab draws a line but stops text like a left stop.
+        const bool bar = keyword == K::BarTab;
+        addTabStop(s.para.tabs, {clampInt(param, -kMaxTwips, kMaxTwips),
+                                 bar ? RtfTabStop::Kind::Left : s.tabKind,
+                                 bar ? RtfTabStop::Leader::None : s.tabLeader});
+        s.tabKind = RtfTabStop::Kind::Left;
+        s.tabLeader = RtfTabStop::Leader::None;
+        break;
+    }
+    case K::ShadingBackground:
+        s.para.shadingBackground = colour(param);
+        break;
+    case K::ShadingPattern:
+        s.para.shadingPattern = colour(param);
+        break;
+    case K::Shading:
+        s.para.shading = clampInt(param, 0, 10000);
         break;
     default:
         break;
@@ -720,10 +899,6 @@ void RtfInterpreter::Impl::handleSymbol(char symbol) {
         return;
     }
     star = false;
-    if (skipFallback > 0) {
-        --skipFallback;
-        return;
-    }
     switch (symbol) {
     case '\\':
     case '{':
@@ -732,7 +907,17 @@ void RtfInterpreter::Impl::handleSymbol(char symbol) {
         handleText(&c, 1);
         return;
     }
+    case '~':
+    case '-':
+    case '_':
+        // Characters of their own: they may stand as the fallback of a \u.
+        if (skipFallback > 0) {
+            --skipFallback;
+            return;
+        }
+        break;
     default:
+        skipFallback = 0;
         break;
     }
     flushBytes();
@@ -883,6 +1068,9 @@ void RtfInterpreter::Impl::flushBytes() {
     QString decoded;
     decoder.decode(pendingBytes, pendingCodePage, decoded);
     pendingBytes.clear();
+    // A list item's bullet written as the Symbol font's "o" is the hollow bullet.
+    if (pendingCodePage == RtfCodePage::Symbol && top().listText)
+        decoded.replace(QChar(0x03BF), QChar(0x25E6));
     appendString(decoded);
 }
 
@@ -894,6 +1082,7 @@ template <typename Text> void RtfInterpreter::Impl::appendString(Text text) {
         pendingChar = c;
     }
     pendingText.append(text);
+    paragraphOpen = true;
 }
 
 void RtfInterpreter::Impl::appendChar(char16_t c) {
@@ -926,12 +1115,32 @@ void RtfInterpreter::Impl::appendUnicode(int value) {
     }
     if (s.dest != Dest::Text || (s.chr.flags & Hidden))
         return;
+    if (code >= 0xF020 && code <= 0xF0FF) {
+        // A symbol font's glyph as Unicode writes it: U+F000 plus the font's byte.
+        const int codePage = codePageOf(s);
+        if (codePage == RtfCodePage::Symbol || codePage == RtfCodePage::Wingdings) {
+            const char byte = static_cast<char>(code - 0xF000);
+            addBytes(&byte, 1, codePage);
+            return;
+        }
+    }
     appendString(QStringView(units, count));
 }
 
+// All text leaves the interpreter here: no control character but tab gets through.
 void RtfInterpreter::Impl::emitPending() {
     if (pendingText.isEmpty())
         return;
+    const char16_t* begin = reinterpret_cast<const char16_t*>(pendingText.constData());
+    const char16_t* end = begin + pendingText.size();
+    const char16_t* bad = std::find_if(begin, end, isForbidden);
+    if (bad != end) {
+        const auto kept = std::remove_if(pendingText.begin() + (bad - begin), pendingText.end(),
+                                         [](QChar c) { return isForbidden(c.unicode()); });
+        pendingText.truncate(kept - pendingText.begin());
+        if (pendingText.isEmpty())
+            return;
+    }
     out.text(pendingText, resolve(pendingChar));
     pendingText.resize(0);
 }
@@ -948,13 +1157,18 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
         f.underline = c.flags & Underline;
         f.strike = c.flags & Strike;
         f.caps = c.flags & Caps;
+        f.smallCaps = c.flags & SmallCaps;
+        f.letterSpacing = c.spacing;
         f.vertical = c.vertical > 0   ? RtfCharFormat::Vertical::Super
                      : c.vertical < 0 ? RtfCharFormat::Vertical::Sub
                                       : RtfCharFormat::Vertical::Normal;
         f.fontSizeHalfPoints = c.fontSize;
         const int font = c.font == kDefaultFont ? defaultFont : c.font;
         const auto fontIt = fonts.constFind(font);
-        if (fontIt != fonts.constEnd())
+        // A symbol font's text is read as the Unicode characters it draws, which the
+        // pane's own fonts show.
+        if (fontIt != fonts.constEnd() && fontIt->codePage != RtfCodePage::Symbol &&
+            fontIt->codePage != RtfCodePage::Wingdings)
             f.fontFamily = fontIt->family;
         if (c.foreground > 0 && static_cast<size_t>(c.foreground) < colours.size())
             f.foreground = colours[static_cast<size_t>(c.foreground)];
@@ -975,6 +1189,7 @@ void RtfInterpreter::Impl::prepareContent() {
         if (!inCell) {
             emitPending();
             out.cellStart(columns);
+            shadeCell();
             inCell = true;
             tableOpen = true;
         }
@@ -982,6 +1197,7 @@ void RtfInterpreter::Impl::prepareContent() {
         emitPending();
         out.tableEnd();
         tableOpen = false;
+        cellNumber = 0;
     }
 }
 
@@ -991,18 +1207,21 @@ void RtfInterpreter::Impl::paragraphEnd() {
     prepareContent();
     emitPending();
     out.paragraphEnd(top().para);
+    paragraphOpen = false;
 }
 
 void RtfInterpreter::Impl::cellEnd() {
     if (!inCell) {
         emitPending();
         out.cellStart(columns);
+        shadeCell();
         inCell = true;
         tableOpen = true;
     }
     emitPending();
     out.cellEnd(top().para);
     inCell = false;
+    paragraphOpen = false;
 }
 
 void RtfInterpreter::Impl::rowEnd() {
@@ -1010,9 +1229,23 @@ void RtfInterpreter::Impl::rowEnd() {
     if (inCell) {
         out.cellEnd(top().para);
         inCell = false;
+        paragraphOpen = false;
     }
     if (tableOpen)
         out.rowEnd();
+    cellNumber = 0;
+}
+
+void RtfInterpreter::Impl::shadeCell() {
+    const size_t column = cellNumber++;
+    if (column < cellShades.size() && cellShades[column].isValid())
+        out.cellShading(cellShades[column]);
+}
+
+QColor RtfInterpreter::Impl::colour(int index) const {
+    if (index > 0 && static_cast<size_t>(index) < colours.size())
+        return colours[static_cast<size_t>(index)];
+    return {};
 }
 
 void RtfInterpreter::Impl::commitFont() {
@@ -1025,8 +1258,11 @@ void RtfInterpreter::Impl::commitFont() {
     QString family;
     decoder.decode(fontName, nameCodePage, family);
     family = family.trimmed();
-    if (codePage == RtfCodePage::Symbol && family.startsWith(u"Wingdings", Qt::CaseInsensitive))
+    // The symbol fonts are known by name as well as by their character set.
+    if (family.startsWith(u"Wingdings", Qt::CaseInsensitive))
         codePage = RtfCodePage::Wingdings;
+    else if (family.compare(u"Symbol", Qt::CaseInsensitive) == 0)
+        codePage = RtfCodePage::Symbol;
     fonts.insert(fontNumber, Font{family, codePage});
     ++fontsVersion;
     fontName.clear();
@@ -1116,5 +1352,86 @@ void RtfInterpreter::Impl::finishPicture() {
     prepareContent();
     emitPending();
     out.picture(picture, resolve(top().chr));
+    paragraphOpen = true;
     picture = RtfPicture();
+}
+
+// A footnote or endnote in the text: its group is kept aside, to be shown at the end.
+void RtfInterpreter::Impl::recordNote() {
+    const State& s = top();
+    if (s.dest != Dest::Text || (s.chr.flags & Hidden) || replayedNote >= 0) {
+        skipCurrentGroup();
+        return;
+    }
+    const qsizetype begin = scanner->position();
+    const bool closed = scanner->skipGroup();
+    const qsizetype end = scanner->position() - (closed ? 1 : 0);
+    notes.push_back({begin, end, pendingMark});
+    pendingMark = 0;
+    leaveSkippedGroup();
+}
+
+// \chftn: the number of a note's reference mark, raised; in the note itself, the number
+// of the mark that refers to it.
+void RtfInterpreter::Impl::noteMark() {
+    State& s = top();
+    if (s.dest != Dest::Text || (s.chr.flags & Hidden))
+        return;
+    int number = 0;
+    if (replayedNote >= 0)
+        number = notes[static_cast<size_t>(replayedNote)].number;
+    else
+        number = pendingMark = ++noteCount;
+    if (number <= 0)
+        return;
+    const CharState saved = s.chr;
+    s.chr.vertical = 1;
+    appendString(QString::number(number));
+    s.chr = saved;
+}
+
+// The notes, in the order of the text, after the body under a short rule. Each is read
+// from its own bytes with a fresh group state, as the body reads.
+void RtfInterpreter::Impl::emitNotes() {
+    if (paragraphOpen) {
+        emitPending();
+        out.paragraphEnd(top().para);
+        paragraphOpen = false;
+    }
+    RtfScanner* const bodyScanner = scanner;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const Note& note = notes[i];
+        RtfScanner noteScanner(input->constData() + note.begin, note.end - note.begin);
+        scanner = &noteScanner;
+        stack.resize(1);
+        stack.emplace_back();
+        overflow = 0;
+        overflowSaved.clear();
+        fields.clear();
+        picture = RtfPicture();
+        nibble = -1;
+        skipFallback = 0;
+        star = false;
+        done = false;
+        if (i == 0) {
+            appendString(QStringView(kNoteRule));
+            paragraphEnd();
+        }
+        replayedNote = static_cast<int>(i);
+        runTokens();
+        flushBytes();
+        emitPending();
+        if (inCell) {
+            out.cellEnd(top().para);
+            inCell = false;
+            paragraphOpen = false;
+        }
+        if (paragraphOpen) {
+            out.paragraphEnd(top().para);
+            paragraphOpen = false;
+        }
+    }
+    replayedNote = -1;
+    picture = RtfPicture();
+    scanner = bodyScanner;
 }

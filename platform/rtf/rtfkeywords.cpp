@@ -38,6 +38,7 @@ constexpr Entry kEntries[] = {
     {"result", K::ObjectResult},
     {"shp", K::Shape},
     {"shprslt", K::ShapeResult},
+    {"footnote", K::Footnote},
 
     // Destinations whose content is never shown.
     {"info", K::SkipDestination},
@@ -49,7 +50,6 @@ constexpr Entry kEntries[] = {
     {"footerl", K::SkipDestination},
     {"footerr", K::SkipDestination},
     {"footerf", K::SkipDestination},
-    {"footnote", K::SkipDestination},
     {"annotation", K::SkipDestination},
     {"pn", K::SkipDestination},
     {"pnseclvl", K::SkipDestination},
@@ -143,6 +143,8 @@ constexpr Entry kEntries[] = {
     {"up", K::Up},
     {"dn", K::Down},
     {"caps", K::Caps},
+    {"scaps", K::SmallCaps},
+    {"expndtw", K::Expand},
     {"v", K::Hidden},
 
     {"pard", K::Pard},
@@ -161,6 +163,21 @@ constexpr Entry kEntries[] = {
     {"sl", K::LineSpacing},
     {"slmult", K::LineMultiple},
     {"intbl", K::InTable},
+    {"tx", K::TabPosition},
+    {"tb", K::BarTab},
+    {"tqr", K::TabRight},
+    {"tqc", K::TabCenter},
+    {"tqdec", K::TabDecimal},
+    {"tldot", K::TabLeaderDots},
+    {"tlmdot", K::TabLeaderDots},
+    {"tlhyph", K::TabLeaderHyphens},
+    {"tlul", K::TabLeaderUnderline},
+    {"tlth", K::TabLeaderThick},
+    {"tleq", K::TabLeaderEquals},
+    {"cbpat", K::ShadingBackground},
+    {"cfpat", K::ShadingPattern},
+    {"shading", K::Shading},
+    {"deftab", K::DefaultTab},
 
     {"par", K::Par},
     {"line", K::Line},
@@ -176,6 +193,7 @@ constexpr Entry kEntries[] = {
     {"rdblquote", K::RDblQuote},
     {"emspace", K::EmSpace},
     {"enspace", K::EnSpace},
+    {"chftn", K::FootnoteMark},
 
     {"trowd", K::RowDefaults},
     {"cellx", K::CellRight},
@@ -183,6 +201,9 @@ constexpr Entry kEntries[] = {
     {"row", K::Row},
     {"nestcell", K::NestCell},
     {"nestrow", K::NestRow},
+    {"clcbpat", K::CellShadingBackground},
+    {"clcfpat", K::CellShadingPattern},
+    {"clshdng", K::CellShading},
 
     {"pngblip", K::PngBlip},
     {"jpegblip", K::JpegBlip},
@@ -257,6 +278,8 @@ bool isRtfFormattingKeyword(RtfKeyword keyword) {
     case K::Up:
     case K::Down:
     case K::Caps:
+    case K::SmallCaps:
+    case K::Expand:
     case K::Hidden:
     case K::Pard:
     case K::AlignLeft:
@@ -270,6 +293,19 @@ bool isRtfFormattingKeyword(RtfKeyword keyword) {
     case K::SpaceAfter:
     case K::LineSpacing:
     case K::LineMultiple:
+    case K::TabPosition:
+    case K::BarTab:
+    case K::TabRight:
+    case K::TabCenter:
+    case K::TabDecimal:
+    case K::TabLeaderDots:
+    case K::TabLeaderHyphens:
+    case K::TabLeaderUnderline:
+    case K::TabLeaderThick:
+    case K::TabLeaderEquals:
+    case K::ShadingBackground:
+    case K::ShadingPattern:
+    case K::Shading:
         return true;
     default:
         return false;

@@ -31,6 +31,7 @@ enum class RtfKeyword : quint8 {
     ObjectResult,
     Shape,
     ShapeResult,
+    Footnote,
     // destinations skipped
     SkipDestination,
     // font, colour and style tables
@@ -59,6 +60,8 @@ enum class RtfKeyword : quint8 {
     Up,
     Down,
     Caps,
+    SmallCaps,
+    Expand,
     Hidden,
     // paragraph formatting
     Pard,
@@ -74,6 +77,20 @@ enum class RtfKeyword : quint8 {
     LineSpacing,
     LineMultiple,
     InTable,
+    TabPosition,
+    BarTab,
+    TabRight,
+    TabCenter,
+    TabDecimal,
+    TabLeaderDots,
+    TabLeaderHyphens,
+    TabLeaderUnderline,
+    TabLeaderThick,
+    TabLeaderEquals,
+    ShadingBackground,
+    ShadingPattern,
+    Shading,
+    DefaultTab,
     // breaks and special characters
     Par,
     Line,
@@ -89,6 +106,7 @@ enum class RtfKeyword : quint8 {
     RDblQuote,
     EmSpace,
     EnSpace,
+    FootnoteMark,
     // tables
     RowDefaults,
     CellRight,
@@ -96,6 +114,9 @@ enum class RtfKeyword : quint8 {
     Row,
     NestCell,
     NestRow,
+    CellShadingBackground,
+    CellShadingPattern,
+    CellShading,
     // pictures
     PngBlip,
     JpegBlip,

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QString>
 
 // Character formatting of one run of text, resolved against the font and colour tables.
@@ -16,13 +17,39 @@ struct RtfCharFormat {
     bool underline = false;
     bool strike = false;
     bool caps = false;
+    bool smallCaps = false;
     Vertical vertical = Vertical::Normal;
     int fontSizeHalfPoints = 0; // 0: leave the pane's default size
     QString fontFamily;         // empty: leave the pane's default font
     QColor foreground;          // invalid: automatic colour
     QColor background;          // invalid: none
+    int letterSpacing = 0;      // twips added after each character
     QString href;               // non-empty: the run is a link to this target
 };
+
+struct RtfTabStop {
+    enum class Kind : quint8 { Left, Center, Right, Decimal };
+    enum class Leader : quint8 { None, Dots, Hyphens, Underline, ThickLine, Equals };
+
+    int position = 0; // twips from the paragraph's left edge (where \li is measured from)
+    Kind kind = Kind::Left;
+    Leader leader = Leader::None;
+
+    bool operator==(const RtfTabStop&) const = default;
+};
+
+// The colour of a shaded area: `shading` hundredths of a percent of the pattern colour
+// over the background colour; an invalid colour when nothing is shaded.
+inline QColor rtfShadingColour(const QColor& background, const QColor& pattern, int shading) {
+    if (shading <= 0)
+        return background;
+    const QColor under = background.isValid() ? background : QColor(Qt::white);
+    const QColor over = pattern.isValid() ? pattern : QColor(Qt::black);
+    const int s = qMin(shading, 10000);
+    const auto mix = [s](int a, int b) { return (a * (10000 - s) + b * s + 5000) / 10000; };
+    return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()),
+                  mix(under.blue(), over.blue()));
+}
 
 // Paragraph formatting; lengths in twips (1/20 point) as the file gives them.
 struct RtfParaFormat {
@@ -35,7 +62,11 @@ struct RtfParaFormat {
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
-    int lineSpacing = 0; // 0: single; > 0 at least; < 0 exactly (unless lineMultiple)
+    int lineSpacing = 0;      // 0: single; > 0 at least; < 0 exactly (unless lineMultiple)
+    QList<RtfTabStop> tabs;   // by position
+    QColor shadingBackground; // invalid: none
+    QColor shadingPattern;    // invalid: automatic (black)
+    int shading = 0;          // hundredths of a percent of the pattern colour
 
     bool operator==(const RtfParaFormat&) const = default;
 };
@@ -69,6 +100,11 @@ public:
     virtual void cellEnd(const RtfParaFormat& format) = 0;
     virtual void rowEnd() = 0;
     virtual void tableEnd() = 0;
+    // The background of the cell that cellStart has just opened.
+    virtual void cellShading(const QColor& colour) { Q_UNUSED(colour); }
+
+    // The distance between the default tab stops, in twips.
+    virtual void defaultTabWidth(int twips) { Q_UNUSED(twips); }
 
     // The end of the input; `format` is that of the last, unterminated paragraph.
     virtual void finish(const RtfParaFormat& format) = 0;

@@ -133,8 +133,8 @@ RtfToken RtfScanner::next() {
                 ++digits;
                 ++m_pos;
             }
-            if (digits == 0)
-                continue; // a broken escape shows nothing
+            if (digits < 2)
+                continue; // a broken escape shows nothing; what follows it is text
             token.type = RtfToken::Type::HexByte;
             token.byte = static_cast<quint8>(value);
             return token;
@@ -147,7 +147,7 @@ RtfToken RtfScanner::next() {
     return token;
 }
 
-void RtfScanner::skipGroup() {
+bool RtfScanner::skipGroup() {
     qint64 depth = 1;
     const char* p = m_pos;
     while (p < m_end) {
@@ -188,6 +188,7 @@ void RtfScanner::skipGroup() {
         }
     }
     m_pos = p;
+    return depth == 0;
 }
 
 bool RtfScanner::closingBraceAhead() const {

@@ -36,8 +36,9 @@ public:
     RtfToken next();
 
     // Consumes the rest of the current group, through its closing brace (or to the end of
-    // the input), honouring \bin payloads and escaped braces.
-    void skipGroup();
+    // the input), honouring \bin payloads and escaped braces. True when the closing brace
+    // was found.
+    bool skipGroup();
 
     qsizetype position() const { return m_pos - m_begin; }
     // True when a '}' occurs anywhere from the current position on.

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Checks the program as a desktop installs it.
+#
+#   check.sh install CMAKE BUILD_DIR DATA_DIR
+#       installs the build into a temporary DESTDIR (prefix /opt/kyvwendrake, to show that
+#       nothing depends on /usr), checks that exactly the expected files were installed,
+#       then checks the installation as below.
+#   check.sh installed PREFIX DATA_DIR
+#       checks an existing installation (e.g. /usr after installing the Debian package).
+#
+# Checks: the desktop entry and AppStream data validate; every installed file is there,
+# with the right kind and content; the launcher starts the program on a virtual X display
+# (Xvfb) with a temporary HOME: one window "KYV Wendrake" appears and no error box (a
+# missing or unreadable data file would show one), the program runs in the user's data
+# folder holding the nine data files, and the default preferences file was written. A
+# second start keeps a reference list and a preferences file of the user's own, and the
+# program reads that preferences file (window size code 0: 640 x 455).
+set -euo pipefail
+
+mode=$1
+shift
+for tool in Xvfb xdotool desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed"
+        exit 0
+    fi
+done
+
+app_id=org.example.KYVWendrake
+data_files=(ammos.kyv weps.kyv highs.kyv lands.kyv airs.kyv ships.kyv miscs.kyv
+            template.kyv helpfiledoc.rtf)
+installed_files=(
+    bin/kyvwendrake
+    libexec/kyvwendrake/kyvwendrake
+    share/applications/$app_id.desktop
+    share/metainfo/$app_id.metainfo.xml
+    share/icons/hicolor/scalable/apps/$app_id.svg
+    share/icons/hicolor/48x48/apps/$app_id.png
+    share/icons/hicolor/128x128/apps/$app_id.png
+    share/icons/hicolor/256x256/apps/$app_id.png
+    share/man/man1/kyvwendrake.1.gz
+    share/doc/kyvwendrake/changelog.gz
+    share/doc/kyvwendrake/copyright
+)
+for name in "${data_files[@]}"; do
+    installed_files+=("share/kyvwendrake/$name")
+done
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+status=0
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+
+case $mode in
+install)
+    cmake=$1 build=$2 data=$3
+    prefix=/opt/kyvwendrake
+    DESTDIR="$work/dest" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
+        { cat "$work/install.log"; exit 1; }
+    root="$work/dest$prefix"
+    # Exactly the expected files, nothing else.
+    (cd "$work/dest" && find . ! -type d | sed 's|^\./||' | sort) >"$work/found"
+    printf "${prefix#/}/%s\n" "${installed_files[@]}" | sort >"$work/expected"
+    diff -u "$work/expected" "$work/found" || fail "installed files differ from the expected set"
+    ;;
+installed)
+    root=$1 data=$2
+    ;;
+*)
+    echo "usage: check.sh install CMAKE BUILD_DIR DATA_DIR | check.sh installed PREFIX DATA_DIR"
+    exit 2
+    ;;
+esac
+
+# --- the installed files ---
+for file in "${installed_files[@]}"; do
+    [ -f "$root/$file" ] || fail "$file is not installed"
+done
+desktop-file-validate "$root/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the AppStream data do not validate"
+grep -qx 'Exec=kyvwendrake' "$root/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not start the launcher"
+for name in "${data_files[@]}"; do
+    cmp -s "$data/$name" "$root/share/kyvwendrake/$name" || fail "share/kyvwendrake/$name differs"
+done
+[ -x "$root/bin/kyvwendrake" ] && [ "$(head -c 9 "$root/bin/kyvwendrake")" = '#!/bin/sh' ] ||
+    fail "bin/kyvwendrake is not an executable shell script"
+[ -x "$root/libexec/kyvwendrake/kyvwendrake" ] &&
+    [ "$(head -c 4 "$root/libexec/kyvwendrake/kyvwendrake" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] ||
+    fail "libexec/kyvwendrake/kyvwendrake is not an executable program"
+for size in 48 128 256; do
+    png="$root/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+    # PNG signature, then the IHDR chunk with width and height as 32-bit big-endian numbers.
+    header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+    expected=89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$size" "$size")
+    [ "$header" = "$expected" ] || fail "the $size px icon is not a $size x $size PNG"
+done
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "the scalable icon is no SVG"
+gzip -t "$root/share/man/man1/kyvwendrake.1.gz" "$root/share/doc/kyvwendrake/changelog.gz" ||
+    fail "a compressed page is damaged"
+
+# --- starting the installed program through its launcher ---
+# Xvfb picks a free display itself and writes its number, so that parallel runs never meet.
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=:$(head -n 1 "$work/display")
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+mkdir -m 700 "$work/runtime"
+
+# Starts the launcher with HOME=$work/home and the given environment, waits for the
+# workspace window and checks the window set: one window of the given size, no error box,
+# the program running in the folder DATA_FOLDER.
+start() {
+    local size=$1 data_folder=$2
+    shift 2
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
+        HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$@" \
+        "$root/bin/kyvwendrake" >"$work/program.log" 2>&1 &
+    app=$!
+    local window
+    window=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$app" --name '^KYV Wendrake$' |
+             head -n 1) || true
+    if [ -z "$window" ]; then
+        fail "no window \"KYV Wendrake\" appeared"
+        cat "$work/program.log"
+        return
+    fi
+    sleep 1
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$app" --name '.' | wc -l)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "window at $X,$Y size ${WIDTH}x$HEIGHT; visible windows of the program: $windows"
+    [ "$windows" -eq 1 ] || fail "$windows visible windows (an error box at start-up?)"
+    [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "window size ${WIDTH}x$HEIGHT, expected $size (an error box in front?)"
+    [ "$(readlink "/proc/$app/cwd")" = "$data_folder" ] ||
+        fail "the program runs in $(readlink "/proc/$app/cwd"), not in $data_folder"
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    app=
+}
+
+# First start with the default folders under HOME.
+mkdir "$work/home"
+start 800x575 "$work/home/.local/share/kyvwendrake"
+for name in "${data_files[@]}"; do
+    cmp -s "$data/$name" "$work/home/.local/share/kyvwendrake/$name" ||
+        fail "the user's data folder has no copy of $name"
+done
+[ "$(cat "$work/home/.config/kyvwendrake.cfg" 2>/dev/null)" = $'1\r\nTEMPLATE' ] ||
+    fail "the default preferences file was not written"
+leftovers=$(find "$work/home" -name '*.partial.*')
+[ -z "$leftovers" ] || fail "temporary files left behind: $leftovers"
+
+# A later start, with XDG folders of its own, keeps what the user has and adds the rest.
+own_data="$work/xdg-data/kyvwendrake"
+mkdir -p "$own_data" "$work/xdg-config"
+printf 'MyOwnAmmo\r\nMyOtherAmmo\r\n' >"$own_data/ammos.kyv"
+cp "$own_data/ammos.kyv" "$work/own-ammos.kyv"
+printf '0\r\nTEMPLATE' >"$work/xdg-config/kyvwendrake.cfg"
+start 640x455 "$own_data" XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
+cmp -s "$work/own-ammos.kyv" "$own_data/ammos.kyv" ||
+    fail "the user's own ammos.kyv was replaced"
+for name in "${data_files[@]:1}"; do
+    cmp -s "$data/$name" "$own_data/$name" || fail "$name was not added to the user's data folder"
+done
+[ "$(cat "$work/xdg-config/kyvwendrake.cfg")" = $'0\r\nTEMPLATE' ] ||
+    fail "the user's preferences file was changed"
+
+[ $status -eq 0 ] && echo "PASS"
+exit $status

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Takes the pictures of the program for the README and the AppStream data: starts the
+# built program (build/default) on a virtual X display with the bundled data and
+# temporary HOME and XDG folders, then
+#   docs/workspace.png  the workspace window: Search, Ammo, a find text, Find Next, so that
+#                       the ammunition pane is in front with a match selected;
+#   docs/help.png       the Help window (Ctrl+H).
+# Needs Xvfb, xdotool and ImageMagick's import (tools/setup.sh installs them).
+# Usage: tools/screenshot.sh [FIND_TEXT]   (default: "GrenadeBase")
+set -euo pipefail
+cd "$(dirname "$0")/.."
+find_text=${1:-GrenadeBase}
+program=$PWD/build/default/kyvwendrake
+[ -x "$program" ] || { echo "build the program first: tools/setup.sh"; exit 1; }
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed: tools/setup.sh"; exit 1; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number, so that parallel runs never meet.
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=:$(head -n 1 "$work/display")
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/state" "$work/share"
+mkdir -m 700 "$work/runtime"
+cp data/* "$work/data/"
+printf '1\r\nTEMPLATE' >"$work/config/kyvwendrake.cfg"
+(cd "$work/data" &&
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
+    XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    exec "$program") &
+app=$!
+
+workspace=$(timeout 20 xdotool search --sync --onlyvisible --name '^KYV Wendrake$' | head -n 1)
+sleep 1
+xdotool windowfocus --sync "$workspace"
+
+# Search, Ammo from the menu bar by keyboard: Alt opens the bar at File, three steps right
+# reach Search, Down opens it at Ammo.
+xdotool key --delay 150 alt Right Right Right Down Return
+finder=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Find$' | head -n 1)
+sleep 1
+xdotool windowfocus --sync "$finder"
+xdotool type --delay 40 "$find_text"
+xdotool key Return
+sleep 1
+
+# The workspace window with the find dialog over it, which reaches a little beyond the
+# window's right edge: the picture is the smallest rectangle holding both.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
+}
+read -r left top right bottom < <(geometry "$workspace")
+read -r x1 y1 x2 y2 < <(geometry "$finder")
+left=$((x1 < left ? x1 : left)) top=$((y1 < top ? y1 : top))
+right=$((x2 > right ? x2 : right)) bottom=$((y2 > bottom ? y2 : bottom))
+mkdir -p docs
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+       -strip docs/workspace.png
+
+xdotool windowfocus --sync "$workspace"
+xdotool key ctrl+h
+help=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Help$' | head -n 1)
+sleep 1
+import -window "$help" -strip docs/help.png
+echo "wrote docs/workspace.png and docs/help.png"
