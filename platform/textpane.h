@@ -33,8 +33,10 @@ public:
     enum class Mode { Plain, Rich };
 
     // Documents of this many bytes of UTF-8 or more are shown uncoloured: styling costs
-    // time in proportion to the text before the place shown.
-    static constexpr qint64 kColouringLimit = 8 * 1024 * 1024;
+    // time in proportion to the text before the place shown, measured at about 40 ms a
+    // megabyte, so that the first jump to the end of a document at the limit takes about
+    // a sixth of a second.
+    static constexpr qint64 kColouringLimit = 4 * 1024 * 1024;
 
     TextPane(Mode mode, QWidget* parent);
     ~TextPane() override;
