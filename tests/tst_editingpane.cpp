@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -186,8 +185,8 @@ void EditingPaneTest::textInPaneFont() {
     QFETCH(bool, coloured);
     TestEnvironment env;
     start(env);
-    if (coloured)
-        editing()->setSyntaxLexer(new QsciLexerCPP);
+    if (!coloured)
+        editing()->setSyntaxLexer(nullptr);
     editing()->setText(QStringLiteral("class A { s = \"str\"; }; // note\n"));
     QCOMPARE(editing()->isColoured(), coloured);
     QCOMPARE(editing()->font().pixelSize(), 11);
@@ -233,8 +232,8 @@ void EditingPaneTest::braceHighlight() {
     QFETCH(bool, coloured);
     TestEnvironment env;
     start(env);
-    if (coloured)
-        editing()->setSyntaxLexer(new QsciLexerCPP);
+    if (!coloured)
+        editing()->setSyntaxLexer(nullptr); // as for a document above the colouring limit
     editing()->setText(QString(text).remove(typedAt, 1));
     editing()->setFocus();
     editing()->setSelStart(typedAt);
@@ -263,12 +262,12 @@ void EditingPaneTest::braceHighlight() {
     QCOMPARE(editing()->text(), text);
 }
 
-// The lexer colours a document below the size limit; a bigger one is shown uncoloured,
-// even at its end, and a smaller one loaded afterwards is coloured again.
+// The config language is coloured in a document below the size limit (a keyword, a string
+// and a comment each in a style of its own); a bigger one is shown uncoloured, even at its
+// end, and a smaller one loaded afterwards is coloured again.
 void EditingPaneTest::colouringBelowLimitOnly() {
     TestEnvironment env;
     start(env);
-    editing()->setSyntaxLexer(new QsciLexerCPP);
     const QString sample = QStringLiteral("class A { s = \"str\"; }; // note\n");
     const int keyword = 1;
     const int string = int(sample.indexOf(QLatin1String("str")));
