@@ -1,33 +1,38 @@
-// The brace check of a 50 MB document, beside std::count over the same text.
+// The brace check of a 50 MB document in the shown workspace window, the first after the
+// document was loaded, the first after an edit and repeated, beside std::count over the
+// same text; and the information message alone.
 
+#include "benchratios.h"
+#include "platform/messageboxes.h"
 #include "platform/textpane.h"
 #include "workspace/bracecount.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <Qsci/qsciscintilla.h>
 #include <algorithm>
-#include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
-// About 50 MB of class blocks.
-QString bigDocument() {
-    QString text;
-    const qsizetype target = 50 * 1024 * 1024;
-    text.reserve(target + 256);
-    for (int i = 0; text.size() < target; ++i)
-        text += QStringLiteral("class Vehicle%1 : Base {\n    name = \"Vehicle %1\"; // {\n"
-                               "    armor = %2;\n};\n")
-                    .arg(i)
-                    .arg(i % 113);
-    return text;
+// About 50 MB of class blocks, with braces in strings and comments too.
+DocumentText bigDocument() {
+    DocumentText document;
+    const qsizetype target = 50 * 1000 * 1000;
+    document.utf8.reserve(target + 256);
+    for (int i = 0; document.utf8.size() < target; ++i)
+        document.utf8 +=
+            QStringLiteral("class Vehicle%1 : Base {\n    name = \"Vehicle %1\"; // {\n"
+                           "    armor = %2;\n};\n")
+                .arg(i)
+                .arg(i % 113)
+                .toUtf8();
+    return document;
 }
 
 struct Fixture {
+    DocumentText document = bigDocument();
     TKYVProgram* window = nullptr;
     TextPane* pane = nullptr;
 
@@ -35,7 +40,7 @@ struct Fixture {
         window = new TKYVProgram;
         window->show();
         pane = window->ui.editingtext;
-        pane->setText(bigDocument());
+        pane->setDocument(document);
         QApplication::processEvents();
     }
 };
@@ -54,33 +59,79 @@ void answerNextMessage() {
 }
 
 // The whole command as the user runs it, the message answered at once.
-void BraceCheck(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        answerNextMessage();
-        f.window->Checkinclasses1Click();
-    }
-    if (f.pane->selLength() != 1)
+void check(benchmark::State& state) {
+    answerNextMessage();
+    fixture().window->Checkinclasses1Click();
+    if (fixture().pane->selLength() != 1)
         state.SkipWithError("last character not selected");
 }
 
-// The counting alone.
-void CountBraces(benchmark::State& state) {
-    const QString text = fixture().pane->text();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(countBraces(text));
+void BraceCheckAfterLoad(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.pane->setDocument(f.document);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        check(state);
+    }
 }
 
-// The floor: std::count of one character over the same text.
+// After typing in the middle of the document: the editor's buffer has its gap there.
+void BraceCheckAfterEdit(benchmark::State& state) {
+    Fixture& f = fixture();
+    QsciScintilla* code = f.pane->codeEditor();
+    const long middle = code->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+    bool inserted = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (inserted)
+            code->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L);
+        else
+            code->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "{");
+        inserted = !inserted;
+        QApplication::processEvents();
+        state.ResumeTiming();
+        check(state);
+    }
+}
+
+void BraceCheckRepeated(benchmark::State& state) {
+    for (auto _ : state)
+        check(state);
+}
+
+// The floor: std::count of one character over the same text, in one piece.
 void StdCountFloor(benchmark::State& state) {
-    const QString text = fixture().pane->text();
+    const QByteArray& text = fixture().document.utf8;
     for (auto _ : state)
-        benchmark::DoNotOptimize(std::count(text.cbegin(), text.cend(), QLatin1Char('{')));
+        benchmark::DoNotOptimize(std::count(text.cbegin(), text.cend(), '{'));
 }
 
-BENCHMARK(BraceCheck)->Unit(benchmark::kMillisecond);
-BENCHMARK(CountBraces)->Unit(benchmark::kMillisecond);
-BENCHMARK(StdCountFloor)->Unit(benchmark::kMillisecond);
+// The counting alone, over the editor's buffer.
+void CountBraces(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto [first, second] = fixture().pane->utf8Pieces();
+        benchmark::DoNotOptimize(countBraces(first));
+        benchmark::DoNotOptimize(countBraces(second));
+    }
+}
+
+// The information message alone, shown and answered: part of every check.
+void MessageAlone(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        answerNextMessage();
+        showInformation(QStringLiteral("You have 1 opening brackets for 1 closing brackets."));
+    }
+}
+
+BENCHMARK(BraceCheckAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BraceCheckAfterEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BraceCheckRepeated)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(StdCountFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(CountBraces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(MessageAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
@@ -88,22 +139,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-
-    // The first check after the document was loaded or edited also builds the pane's
-    // text.
-    {
-        QElapsedTimer clock;
-        clock.start();
-        Fixture& f = fixture();
-        const qint64 load = clock.restart();
-        answerNextMessage();
-        f.window->Checkinclasses1Click();
-        std::printf("load %lld ms, first check %lld ms\n", static_cast<long long>(load),
-                    static_cast<long long>(clock.elapsed()));
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args = withBenchDefaults(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"BraceCheckAfterLoad", "StdCountFloor"},
+                          {"BraceCheckAfterEdit", "StdCountFloor"},
+                          {"BraceCheckRepeated", "StdCountFloor"},
+                          {"CountBraces", "StdCountFloor"},
+                          {"MessageAlone", "StdCountFloor"}});
     benchmark::Shutdown();
     return 0;
 }

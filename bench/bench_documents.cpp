@@ -1,34 +1,58 @@
-// Open and Save of a 50 MB document beside the floor: reading and writing the same bytes
-// with QFile.
+// Open and Save of a 50 MB document of 450,000 lines on the program's own path, each beside
+// its floor: reading and decoding the same bytes, writing them through QSaveFile. Then the
+// peak memory of that document in the editing pane, measured in child processes.
 
-#include "platform/atomicfile.h"
+#include "benchratios.h"
 #include "platform/documentfile.h"
 #include "platform/textpane.h"
+#include "workspace/sorrelby.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <Qsci/qsciscintilla.h>
+#include <cstdio>
 
 namespace {
 
 constexpr qsizetype kDocumentSize = 50 * 1000 * 1000;
+constexpr qsizetype kLineLength = 111; // 450,000 lines
 
-// A document of short lines, as a configuration file has, with CR LF line ends.
+// Class lines of a config file with CR LF line ends, each of the same length.
 QByteArray makeDocument() {
-    const QByteArray line("    class Something : Base { scope = 2; model = \"x.p3d\"; };\r\n");
-    return line.repeated(kDocumentSize / line.size() + 1).left(kDocumentSize);
+    QByteArray bytes;
+    bytes.reserve(kDocumentSize);
+    for (int i = 0; bytes.size() < kDocumentSize; ++i) {
+        QByteArray line = QStringLiteral("    class Vehicle_%1 : Base_%2 { scope = 2; model = "
+                                         "\"\\addon\\data\\v%1.p3d\"; armor = %3; };")
+                              .arg(i)
+                              .arg(i % 97)
+                              .arg(i % 113)
+                              .toUtf8();
+        line = line.leftJustified(kLineLength - 2, ' ', true) + "\r\n";
+        bytes += line;
+    }
+    bytes.truncate(kDocumentSize);
+    return bytes;
 }
 
 struct Fixture {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("Config.cpp"));
     QByteArray bytes = makeDocument();
+    TKYVProgram* window = nullptr;
+    TextPane* pane = nullptr;
+
     Fixture() {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the document");
+        window = new TKYVProgram;
+        window->show();
+        pane = window->ui.editingtext;
+        QApplication::processEvents();
     }
 };
 
@@ -37,78 +61,140 @@ Fixture& fixture() {
     return instance;
 }
 
+// What Open does once the file is chosen, then the user's Ctrl+End: the end of the document
+// in view, laid out and drawn.
+void openInPane(TextPane* pane, const QString& path) {
+    pane->setDocument(readDocument(path));
+    pane->setSelStart(int(pane->textLength()));
+    pane->editor()->viewport()->repaint();
+}
+
 void OpenFloor(benchmark::State& state) {
     for (auto _ : state) {
         QFile file(fixture().path);
-        file.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(file.readAll());
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open");
+        benchmark::DoNotOptimize(QString::fromUtf8(file.readAll()));
     }
 }
 
-void OpenDocument(benchmark::State& state) {
-    PlainTextPane pane;
+// Each time into a pane holding a small document, as after start-up.
+void Open(benchmark::State& state) {
+    Fixture& f = fixture();
     for (auto _ : state) {
-        const DecodedText document = readDocument(fixture().path, kNoDocumentLimits);
-        pane.setText(document.text);
-        pane.setEncoding(document.encoding);
+        state.PauseTiming();
+        f.pane->setText(QStringLiteral("class A {\n};\n"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        openInPane(f.pane, f.path);
     }
+    if (f.pane->textLength() != kDocumentSize - kDocumentSize / kLineLength)
+        state.SkipWithError("the document was not loaded whole");
 }
 
 void SaveFloor(benchmark::State& state) {
     const QString target = fixture().dir.filePath(QStringLiteral("floor.cpp"));
     for (auto _ : state) {
-        QFile file(target);
-        file.open(QIODevice::WriteOnly);
-        file.write(fixture().bytes);
-    }
-}
-
-// The same bytes through QSaveFile (temporary file, flush to disk, rename): what a safe save
-// costs before any text is converted.
-void SaveFloorSafe(benchmark::State& state) {
-    const QString target = fixture().dir.filePath(QStringLiteral("safe.cpp"));
-    for (auto _ : state) {
         QSaveFile file(target);
-        file.open(QIODevice::WriteOnly);
-        file.write(fixture().bytes);
-        file.commit();
+        if (!file.open(QIODevice::WriteOnly) || file.write(fixture().bytes) != kDocumentSize ||
+            !file.commit())
+            state.SkipWithError("cannot write");
     }
 }
 
-// The program's atomic writer on the same bytes: beside SaveFloorSafe, what its checks and
-// the folder sync cost.
-void SaveBytesAtomically(benchmark::State& state) {
-    const QString target = fixture().dir.filePath(QStringLiteral("atomic.cpp"));
+// Save after an edit in the middle of the document: the editor's buffer has its gap there.
+void Save(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.pane->textLength() < kDocumentSize / 2)
+        openInPane(f.pane, f.path);
+    const QString target = f.dir.filePath(QStringLiteral("saved.cpp"));
+    f.window->ui.saveloadbox->setText(target);
+    QsciScintilla* code = f.pane->codeEditor();
+    const long middle = code->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+    bool inserted = false;
     for (auto _ : state) {
-        if (!writeFileAtomically(target, fixture().bytes))
-            state.SkipWithError("the write failed");
+        state.PauseTiming();
+        if (inserted)
+            code->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L);
+        else
+            code->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "x");
+        inserted = !inserted;
+        state.ResumeTiming();
+        f.window->Save1Click();
     }
+    if (QFileInfo(target).size() < kDocumentSize)
+        state.SkipWithError("the document was not saved whole");
 }
 
-void SaveDocument(benchmark::State& state) {
-    PlainTextPane pane;
-    const DecodedText document = readDocument(fixture().path, kNoDocumentLimits);
-    pane.setText(document.text);
-    const QString target = fixture().dir.filePath(QStringLiteral("saved.cpp"));
-    for (auto _ : state)
-        writeDocument(target, pane.text(), document.encoding);
+BENCHMARK(OpenFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(SaveFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Peak resident memory of this process in kilobytes.
+qint64 peakKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// In a child process: the shown workspace window, with the document opened when a path
+// is given. Prints the peak memory.
+int memoryChild(const QString& path) {
+    auto* window = new TKYVProgram;
+    window->show();
+    QApplication::processEvents();
+    if (!path.isEmpty()) {
+        openInPane(window->ui.editingtext, path);
+        QApplication::processEvents();
+    }
+    std::printf("%lld\n", static_cast<long long>(peakKilobytes()));
+    return 0;
+}
+
+qint64 childPeak(const QString& program, const QString& path) {
+    QProcess child;
+    QStringList arguments{QStringLiteral("--memory-child")};
+    if (!path.isEmpty())
+        arguments << path;
+    child.start(program, arguments);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toLongLong();
+}
+
+void reportMemory(const QString& program) {
+    const qint64 empty = childPeak(program, QString());
+    const qint64 loaded = childPeak(program, fixture().path);
+    const double fileMb = kDocumentSize / 1e6;
+    const double aboveMb = (loaded - empty) * 1024 / 1e6;
+    std::printf("\nPeak memory: empty program %.1f MB, with the %.0f MB document %.1f MB: "
+                "%.1f MB above = %.2fx the file size\n",
+                empty * 1024 / 1e6, fileMb, loaded * 1024 / 1e6, aboveMb, aboveMb / fileMb);
 }
 
 } // namespace
-
-BENCHMARK(OpenFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(SaveFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveFloorSafe)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveBytesAtomically)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--memory-child"))
+        return memoryChild(arguments.value(2));
+
+    std::vector<char*> args = withBenchDefaults(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"Open", "OpenFloor"}, {"Save", "SaveFloor"}});
+    reportMemory(QApplication::applicationFilePath());
     benchmark::Shutdown();
     return 0;
 }

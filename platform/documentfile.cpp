@@ -3,90 +3,149 @@
 #include "platform/atomicfile.h"
 
 #include <QFile>
-#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
-QString megabytes(qint64 bytes) {
-    return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
-                                      : QStringLiteral("%1 bytes").arg(bytes);
-}
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-QString kilobytes(qint64 bytes) {
-    return bytes % 1024 == 0 ? QStringLiteral("%1 KB").arg(bytes / 1024)
-                             : QStringLiteral("%1 bytes").arg(bytes);
-}
+// Pieces handed to a sink: big enough that each costs little, small enough to stay in the
+// processor's caches and never to need fresh pages from the system.
+constexpr qsizetype kPieceSize = 1024 * 1024;
 
-// The longest run of bytes without CR or LF.
-qint64 longestLine(const QByteArray& bytes) {
-    qint64 longest = 0;
-    qint64 run = 0;
-    for (const char c : bytes) {
-        if (c == '\n' || c == '\r') {
-            longest = std::max(longest, run);
-            run = 0;
-        } else {
-            ++run;
+// Gathers bytes into pieces for a sink, each LF of the text given as CR LF.
+class CrLfWriter {
+public:
+    explicit CrLfWriter(const ByteSink& sink)
+        : m_sink(sink)
+        , m_piece(kPieceSize, Qt::Uninitialized) {}
+
+    bool add(QByteArrayView bytes) {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end && m_ok) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            const char* const stop = lineFeed ? lineFeed : end;
+            copy(p, stop - p);
+            if (!lineFeed)
+                break;
+            copy("\r\n", 2);
+            p = lineFeed + 1;
+        }
+        return m_ok;
+    }
+    bool finish() {
+        if (m_ok && m_used > 0)
+            m_ok = m_sink(QByteArrayView(m_piece.constData(), m_used));
+        m_used = 0;
+        return m_ok;
+    }
+
+private:
+    void copy(const char* bytes, qsizetype size) {
+        while (size > 0 && m_ok) {
+            const qsizetype room = std::min(size, m_piece.size() - m_used);
+            std::memcpy(m_piece.data() + m_used, bytes, room);
+            m_used += room;
+            bytes += room;
+            size -= room;
+            if (m_used == m_piece.size()) {
+                m_ok = m_sink(QByteArrayView(m_piece.constData(), m_used));
+                m_used = 0;
+            }
         }
     }
-    return std::max(longest, run);
-}
 
-// A pipe or a socket: opening one for reading could wait for a writer for ever.
-bool isPipeOrSocket(const QString& path) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
-           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
-}
+    const ByteSink& m_sink;
+    QByteArray m_piece;
+    qsizetype m_used = 0;
+    bool m_ok = true;
+};
 
 } // namespace
 
-DecodedText readDocument(const QString& path, const DocumentLimits& limits) {
+DocumentText readDocument(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+        S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        throw FileOpenFailure(path); // a pipe could keep Open waiting for a writer for ever
+    const QString refused = QStringLiteral("File %1 is too large to edit: ").arg(path);
+    if (!S_ISREG(status.st_mode))
+        throw DocumentRefused(QStringLiteral("File %1 is a device, not a file").arg(path));
+    if (status.st_size > kMaxDocumentBytes)
+        throw DocumentRefused(refused + QStringLiteral("it is larger than 1 GB"));
     QFile file(path);
-    if (path.isEmpty() || isPipeOrSocket(path) || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         throw FileOpenFailure(path);
-    const QString tooLarge = QStringLiteral("File %1 is too large to edit: ").arg(path);
-    const QString larger = tooLarge + QStringLiteral("it is larger than %1");
-    if (file.size() > limits.maxBytes)
-        throw DocumentTooLarge(larger.arg(megabytes(limits.maxBytes)));
-    // Read in pieces, so that a device that reports no size is read only up to the limit.
-    QByteArray bytes;
-    bytes.reserve(file.size());
-    char piece[65536];
-    qint64 got = 0;
-    while (bytes.size() <= limits.maxBytes && (got = file.read(piece, sizeof piece)) > 0)
-        bytes.append(piece, got);
-    if (got < 0 || file.error() != QFileDevice::NoError)
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         throw InOutFailure(QStringLiteral("Cannot read file %1").arg(path));
-    if (bytes.size() > limits.maxBytes)
-        throw DocumentTooLarge(larger.arg(megabytes(limits.maxBytes)));
-    if (longestLine(bytes) > limits.maxLineLength)
-        throw DocumentTooLarge(
-            tooLarge +
-            QStringLiteral("it has a line longer than %1").arg(kilobytes(limits.maxLineLength)));
+    if (bytes.size() > kMaxDocumentBytes) // it grew since
+        throw DocumentRefused(refused + QStringLiteral("it is larger than 1 GB"));
 
-    DecodedText decoded = decodeText(bytes);
-    decoded.text = normaliseLineEnds(decoded.text);
-    return decoded;
+    DocumentText document;
+    if (isValidUtf8(bytes)) {
+        if (bytes.startsWith(kUtf8Bom)) {
+            document.encoding = TextEncoding::Utf8WithBom;
+            bytes.remove(0, kUtf8Bom.size());
+        }
+        document.utf8 = normaliseLineEnds(std::move(bytes));
+    } else {
+        document.encoding = TextEncoding::Windows1252;
+        document.utf8 = windows1252ToUtf8(normaliseLineEnds(std::move(bytes)));
+    }
+    return document;
+}
+
+TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEncoding encoding,
+                            const ByteSink& sink) {
+    CrLfWriter writer(sink);
+    if (encoding == TextEncoding::Windows1252) {
+        // Rare and small: through a text.
+        QByteArray bytes;
+        if (encodeText(QString::fromUtf8(first) + QString::fromUtf8(second), encoding, bytes)) {
+            writer.add(bytes) && writer.finish();
+            return encoding;
+        }
+        encoding = TextEncoding::Utf8;
+    }
+    if (encoding == TextEncoding::Utf8WithBom)
+        writer.add(kUtf8Bom);
+    writer.add(first) && writer.add(second) && writer.finish();
+    return encoding;
 }
 
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out) {
-    // Encoded first and given its CR LF line ends afterwards, so that no second copy of the
-    // text is made.
     QByteArray bytes;
-    if (!encodeText(text, encoding, bytes)) {
+    if (encoding == TextEncoding::Windows1252 && !encodeText(text, encoding, bytes))
         encoding = TextEncoding::Utf8;
-        encodeText(text, encoding, bytes);
-    }
+    if (encoding != TextEncoding::Windows1252)
+        bytes = (encoding == TextEncoding::Utf8WithBom ? kUtf8Bom : QByteArray()) + text.toUtf8();
     out = toCrLf(bytes);
     return encoding;
+}
+
+TextEncoding writeDocument(const QString& path,
+                           const std::function<TextEncoding(const ByteSink&)>& produce) {
+    AtomicFile file(path);
+    if (!file.open())
+        throw FileCreateFailure(path);
+    const TextEncoding written =
+        produce([&file](QByteArrayView bytes) { return file.write(bytes); });
+    if (!file.commit())
+        throw FileCreateFailure(path);
+    return written;
+}
+
+void writeDocumentBytes(const QString& path, const QByteArray& bytes) {
+    if (!writeFileAtomically(path, bytes))
+        throw FileCreateFailure(path);
 }
 
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding) {
     QByteArray bytes;
     const TextEncoding written = encodeDocument(text, encoding, bytes);
-    if (!writeFileAtomically(path, bytes))
-        throw FileCreateFailure(path);
+    writeDocumentBytes(path, bytes);
     return written;
 }

@@ -4,39 +4,53 @@
 #include "platform/textcodec.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // The document on disk: the editing pane's text read from and written to a file.
 
-// What the editing pane can hold without freezing the program for more than a moment:
-// filling the pane costs time in proportion to the text, and drawing a line in
-// proportion to its length.
-struct DocumentLimits {
-    qint64 maxBytes;      // size of the file
-    qint64 maxLineLength; // bytes between two line ends
+// A document as the editing pane holds it: UTF-8 with every line end as LF, no byte-order
+// mark, and the encoding the file was written in, for saving it back the same way.
+struct DocumentText {
+    QByteArray utf8;
+    TextEncoding encoding = TextEncoding::Utf8;
 };
-inline constexpr DocumentLimits kDocumentLimits{8 * 1024 * 1024, 16 * 1024};
-// No limit: for measuring.
-inline constexpr DocumentLimits kNoDocumentLimits{qint64(1) << 40, qint64(1) << 40};
 
-// A file too large for the editing pane ("File ... is too large to edit: ...").
-class DocumentTooLarge : public Failure {
+// The largest file Open takes: anything larger could not be held in memory beside the
+// editor's own copy.
+inline constexpr qint64 kMaxDocumentBytes = qint64(1) << 30;
+
+// A file Open refuses with a message ("File ... is too large to edit: ...").
+class DocumentRefused : public Failure {
 public:
     using Failure::Failure;
 };
 
-// Reads a document: its bytes decoded (UTF-8, or Windows-1252 byte for byte) and every
-// line end as "\n". Throws FileOpenFailure when the file cannot be opened (an empty name
-// included), InOutFailure when it cannot be read to the end, DocumentTooLarge when it
-// exceeds the limits. Reads no more than the size limit allows.
-DecodedText readDocument(const QString& path, const DocumentLimits& limits = kDocumentLimits);
+// Reads a document. Throws FileOpenFailure when the file cannot be opened (an empty name,
+// a missing file, a folder, a pipe or a socket), DocumentRefused for a device or a file
+// larger than kMaxDocumentBytes, InOutFailure when it cannot be read to the end.
+DocumentText readDocument(const QString& path);
 
-// The bytes of a document: every "\n" as CR LF, nothing added, in `encoding`. A text
-// holding a character the single-byte encoding has no byte for is written as UTF-8, so
-// that no character is lost. Returns the encoding used.
+// Receives a document's bytes in order, a piece at a time; false stops the writing.
+using ByteSink = std::function<bool(QByteArrayView)>;
+
+// The bytes of a document held as UTF-8 (in two pieces, as an editor's buffer may be),
+// handed to `sink` in pieces of up to a megabyte: every "\n" as CR LF, nothing added, in
+// `encoding`. A text holding a character the single-byte encoding has no byte for is
+// written as UTF-8, so that no character is lost. Returns the encoding used.
+TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEncoding encoding,
+                            const ByteSink& sink);
+// The same bytes for a text, in one array.
 TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out);
 
 // Writes a document through an AtomicFile, so that a failed write leaves an old file as it
-// was; a symbolic link is written through to its target. Throws FileCreateFailure(path).
-// Returns the encoding written.
+// was; a symbolic link is written through to its target. `produce` hands the bytes to the
+// sink it is given and returns their encoding, which writeDocument returns. Throws
+// FileCreateFailure(path).
+TextEncoding writeDocument(const QString& path,
+                           const std::function<TextEncoding(const ByteSink&)>& produce);
+// The same for bytes already made.
+void writeDocumentBytes(const QString& path, const QByteArray& bytes);
+// Encodes a text and writes it. Returns the encoding written.
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding);

@@ -1,6 +1,7 @@
 #include "platform/textcodec.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,12 @@ bool isValidUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Runs of ASCII eight bytes at a time.
+        std::uint64_t word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0))
+            p += 8;
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -153,5 +160,55 @@ QByteArray toCrLf(const QByteArray& bytes) {
         *out++ = '\n';
         p = lineFeed + 1;
     }
+    return result;
+}
+
+QByteArray normaliseLineEnds(QByteArray bytes) {
+    const char* first =
+        static_cast<const char*>(std::memchr(bytes.constData(), '\r', bytes.size()));
+    if (!first)
+        return bytes;
+    // In place: the result is never longer. Lines are copied whole between line ends.
+    char* const base = bytes.data();
+    const char* p = base + (first - bytes.constData());
+    const char* const end = base + bytes.size();
+    char* out = base + (p - base);
+    while (p < end) {
+        // p is at a CR.
+        *out++ = '\n';
+        ++p;
+        if (p < end && *p == '\n')
+            ++p;
+        const auto* next = static_cast<const char*>(std::memchr(p, '\r', end - p));
+        const char* const stop = next ? next : end;
+        std::memmove(out, p, stop - p);
+        out += stop - p;
+        p = stop;
+    }
+    bytes.truncate(out - base);
+    return bytes;
+}
+
+QByteArray windows1252ToUtf8(QByteArrayView bytes) {
+    // Each byte becomes at most three bytes of UTF-8 (the euro sign and its neighbours).
+    QByteArray result(bytes.size() * 3, Qt::Uninitialized);
+    char* out = result.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            *out++ = ch;
+            continue;
+        }
+        const char16_t u = b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b);
+        if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    result.truncate(out - result.constData());
+    result.squeeze();
     return result;
 }

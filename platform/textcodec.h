@@ -31,5 +31,11 @@ bool isValidUtf8(const QByteArray& bytes);
 // Line ends: CR LF, a lone CR and a lone LF each end one line; in the result each is "\n".
 QString normaliseLineEnds(const QString& text);
 
+// The same, over bytes in UTF-8 or a single-byte code page.
+QByteArray normaliseLineEnds(QByteArray bytes);
+
 // Every LF byte of encoded text becomes CR LF.
 QByteArray toCrLf(const QByteArray& bytes);
+
+// Windows-1252 bytes as UTF-8, decoded as decodeText does.
+QByteArray windows1252ToUtf8(QByteArrayView bytes);

@@ -1,6 +1,5 @@
 #include "platform/textpane.h"
 
-#include "platform/documentfile.h"
 #include "platform/errors.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -8,11 +7,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <vector>
 
@@ -27,18 +29,115 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Quiet marks for a brace and its partner, and for a brace without one.
+const QColor kMatchedBraceBack(0xC6, 0xEF, 0xC6);
+const QColor kUnmatchedBraceBack(0xFF, 0xC8, 0xC8);
+const QColor kUnmatchedBraceFore(0xA0, 0x00, 0x00);
+
+// The brace that pairs with `c`, and whether it lies after it; 0 when `c` is no brace.
+std::pair<char, bool> partnerOf(char c) {
+    switch (c) {
+    case '{':
+        return {'}', true};
+    case '(':
+        return {')', true};
+    case '[':
+        return {']', true};
+    case '}':
+        return {'{', false};
+    case ')':
+        return {'(', false};
+    case ']':
+        return {'[', false};
+    default:
+        return {0, false};
+    }
+}
+
+// Walks `piece` from index `from` one byte at a time in direction `step`, counting `same`
+// up and `seek` down from `depth`; returns the index where the depth reaches 0, or -1.
+qsizetype walk(QByteArrayView piece, qsizetype from, int step, char same, char seek,
+               qsizetype& depth) {
+    const char* const data = piece.data();
+    for (qsizetype i = from; i >= 0 && i < piece.size(); i += step) {
+        const char c = data[i];
+        if (c == same)
+            ++depth;
+        else if (c == seek && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The partner of the brace at `brace` in the text made of `first` followed by `second`,
+// or -1. Braces are ASCII, never part of a UTF-8 sequence, so bytes can be compared.
+qsizetype findPartner(QByteArrayView first, QByteArrayView second, qsizetype brace) {
+    const char c = brace < first.size() ? first[brace] : second[brace - first.size()];
+    const auto [seek, forward] = partnerOf(c);
+    qsizetype depth = 1;
+    if (forward) {
+        const qsizetype from = brace + 1;
+        if (from < first.size()) {
+            if (const qsizetype found = walk(first, from, 1, c, seek, depth); found >= 0)
+                return found;
+        }
+        const qsizetype found =
+            walk(second, std::max<qsizetype>(0, from - first.size()), 1, c, seek, depth);
+        return found >= 0 ? found + first.size() : -1;
+    }
+    const qsizetype from = brace - 1;
+    if (from >= first.size()) {
+        if (const qsizetype found = walk(second, from - first.size(), -1, c, seek, depth);
+            found >= 0)
+            return found + first.size();
+    }
+    return walk(first, std::min(from, first.size() - 1), -1, c, seek, depth);
+}
+
+// The editor sizes its fonts in points: a font sized in pixels is converted for the
+// widget's resolution.
+QFont inPoints(QFont font, const QWidget* widget) {
+    if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / widget->logicalDpiY());
+    return font;
+}
+
+} // namespace
+
 TextPane::TextPane(Mode mode, QWidget* parent)
     : QWidget(parent)
     , m_mode(mode) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (mode == Mode::Plain) {
-        auto* edit = new QPlainTextEdit(this);
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setTabChangesFocus(false);
-        edit->document()->setUndoRedoEnabled(true);
-        connect(edit, &QPlainTextEdit::textChanged, this, &TextPane::textChanged);
+        auto* edit = new QsciScintilla(this);
         m_editor = edit;
+        edit->setUtf8(true);
+        send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+        send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
+        // Conversions between the editor's byte positions and the text's UTF-16 positions
+        // in time proportional to one line, not to the text.
+        send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+        edit->setWrapMode(QsciScintilla::WrapNone);
+        edit->setIndentationsUseTabs(true); // Tab inserts a tab
+        for (int margin = 0; margin < 5; ++margin)
+            edit->setMarginWidth(margin, 0);
+        // The horizontal range grows with the widest line drawn so far: nothing measures
+        // every line of a big text.
+        send(Sci::SCI_SETSCROLLWIDTH, 1);
+        send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+        // Braces are matched here, over the editor's buffer (matchBraces).
+        edit->setBraceMatching(QsciScintilla::NoBraceMatch);
+        send(Sci::SCI_USEPOPUP, Sci::SC_POPUP_NEVER);
+        connect(edit, &QsciScintilla::textChanged, this, &TextPane::editorTextChanged);
+        connect(edit, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+            if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION))
+                matchBraces();
+        });
     } else {
         auto* edit = new QTextEdit(this);
         edit->setAcceptRichText(true);
@@ -56,28 +155,35 @@ TextPane::TextPane(Mode mode, QWidget* parent)
         if (m_popup)
             m_popup->popup(m_editor->viewport()->mapToGlobal(pos));
     });
+    if (mode == Mode::Plain)
+        applyEditorStyles();
 }
 
-QPlainTextEdit* TextPane::plainEditor() const {
-    return qobject_cast<QPlainTextEdit*>(m_editor);
+TextPane::~TextPane() {
+    // The editor goes first, so that it never refers to a lexer already deleted.
+    delete m_editor;
+    m_editor = nullptr;
+}
+
+QsciScintilla* TextPane::codeEditor() const {
+    return m_mode == Mode::Plain ? static_cast<QsciScintilla*>(m_editor) : nullptr;
 }
 
 QTextEdit* TextPane::richEditor() const {
-    return qobject_cast<QTextEdit*>(m_editor);
+    return m_mode == Mode::Rich ? static_cast<QTextEdit*>(m_editor) : nullptr;
 }
 
 QTextDocument* TextPane::document() const {
-    if (auto* plain = plainEditor())
-        return plain->document();
-    return richEditor()->document();
+    return m_mode == Mode::Rich ? richEditor()->document() : nullptr;
+}
+
+long TextPane::send(unsigned int message, unsigned long wParam, long lParam) const {
+    return static_cast<QsciScintillaBase*>(m_editor)->SendScintilla(message, wParam, lParam);
 }
 
 void TextPane::loadFromFile(const QString& path) {
     if (m_mode == Mode::Plain) {
-        // A document for editing: within the limits of what the editor can hold.
-        const DecodedText decoded = readDocument(path);
-        m_encoding = decoded.encoding;
-        setText(decoded.text);
+        setDocument(readDocument(path));
         return;
     }
     const QByteArray bytes = readWholeFile(path);
@@ -94,6 +200,12 @@ void TextPane::loadFromFile(const QString& path) {
     setText(decoded.text);
 }
 
+void TextPane::setDocument(const DocumentText& document) {
+    Q_ASSERT(m_mode == Mode::Plain);
+    setUtf8Text(document.utf8);
+    m_encoding = document.encoding;
+}
+
 void TextPane::replaceDocument(QTextDocument* document) {
     QTextDocument* old = m_ownDocument;
     richEditor()->setDocument(document);
@@ -104,7 +216,8 @@ void TextPane::replaceDocument(QTextDocument* document) {
 
 namespace {
 
-// Characters the editor turns into line breaks, so that they cannot be held as they are.
+// Characters the rich-text editor turns into line breaks, so that it cannot hold them as
+// they are.
 constexpr char16_t kBreakingCharacters[] = {0x2029, 0xFDD0, 0xFDD1};
 
 // Private-use characters the text does not hold, one for each breaking character.
@@ -129,6 +242,10 @@ QString chooseStandIns(const QString& text) {
 } // namespace
 
 void TextPane::setText(const QString& text) {
+    if (m_mode == Mode::Plain) {
+        setUtf8Text(normaliseLineEnds(text).toUtf8());
+        return;
+    }
     QString normalised = normaliseLineEnds(text);
     QString standIns;
     if (std::any_of(std::begin(kBreakingCharacters), std::end(kBreakingCharacters),
@@ -138,13 +255,58 @@ void TextPane::setText(const QString& text) {
             normalised.replace(QChar(kBreakingCharacters[i]), standIns[i]);
     }
     m_standIns = standIns;
-    if (auto* plain = plainEditor())
-        plain->setPlainText(normalised);
-    else
-        richEditor()->setPlainText(normalised);
+    richEditor()->setPlainText(normalised);
+}
+
+void TextPane::setUtf8Text(const QByteArray& utf8) {
+    // Room for the new text first, while the old one is still there: when memory runs
+    // out, the pane keeps what it had.
+    send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    send(Sci::SCI_ALLOCATE, utf8.size() + 1);
+    if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+        send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        throw Failure(
+            QStringLiteral("There is not enough memory for a text of %1 bytes").arg(utf8.size()));
+    }
+    m_replacing = true;
+    // Styling would start at once for the text on screen: the lexer is chosen first.
+    const bool colour = m_lexer && utf8.size() < kColouringLimit;
+    if (!colour)
+        updateColouring();
+    const bool readOnly = isReadOnly();
+    send(Sci::SCI_SETREADONLY, 0);
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    // No change notices while the text is replaced: each would carry a copy of the whole
+    // text.
+    const long eventMask = send(Sci::SCI_GETMODEVENTMASK);
+    send(Sci::SCI_SETMODEVENTMASK, 0);
+    send(Sci::SCI_CLEARALL);
+    // With its length: NUL bytes are text like any other.
+    static_cast<QsciScintillaBase*>(m_editor)->SendScintilla(
+        Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    send(Sci::SCI_SETMODEVENTMASK, eventMask);
+    send(Sci::SCI_EMPTYUNDOBUFFER);
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_SETSAVEPOINT);
+    send(Sci::SCI_SETREADONLY, readOnly);
+    m_markedModified = false;
+    send(Sci::SCI_GOTOPOS, 0);
+    m_replacing = false;
+    if (colour)
+        updateColouring();
+    editorTextChanged();
 }
 
 QString TextPane::text() const {
+    if (m_mode == Mode::Plain) {
+        const auto [first, second] = utf8Pieces();
+        if (second.isEmpty())
+            return QString::fromUtf8(first);
+        // Made contiguous once: the gap moves to the end.
+        const auto* all = static_cast<const char*>(
+            codeEditor()->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+        return QString::fromUtf8(all, first.size() + second.size());
+    }
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -154,6 +316,14 @@ QString TextPane::text() const {
 }
 
 QString TextPane::cachedText() const {
+    if (m_mode == Mode::Plain) {
+        // editorTextChanged clears the cache.
+        if (!m_cachedValid) {
+            m_cachedText = text();
+            m_cachedValid = true;
+        }
+        return m_cachedText;
+    }
     QTextDocument* current = document();
     if (m_cachedFrom != current) {
         // A loaded file may have brought the editor a document of its own.
@@ -168,43 +338,132 @@ QString TextPane::cachedText() const {
     return m_cachedText;
 }
 
+QString TextPane::firstLine() const {
+    if (m_mode == Mode::Plain) {
+        const long end = send(Sci::SCI_GETLINEENDPOSITION, 0);
+        const auto* bytes = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, 0, end));
+        return QString::fromUtf8(bytes, end);
+    }
+    return document()->firstBlock().text().section(QChar::LineSeparator, 0, 0);
+}
+
+std::pair<QByteArrayView, QByteArrayView> TextPane::utf8Pieces() const {
+    Q_ASSERT(m_mode == Mode::Plain);
+    // The two sides of the buffer's gap: reading them moves nothing.
+    const long length = send(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp<long>(send(Sci::SCI_GETGAPPOSITION), 0, length);
+    const auto* before = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, 0, gap));
+    const auto* after =
+        reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, gap, length - gap));
+    return {QByteArrayView(before, gap), QByteArrayView(after, length - gap)};
+}
+
+qsizetype TextPane::textLength() const {
+    if (m_mode == Mode::Plain)
+        return characterPosition(send(Sci::SCI_GETLENGTH));
+    return cachedText().size();
+}
+
+long TextPane::bytePosition(qsizetype position) const {
+    constexpr long utf16 = Sci::SC_LINECHARACTERINDEX_UTF16;
+    const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, position, utf16);
+    const long lineStart = send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16);
+    const long nextStart = send(Sci::SCI_INDEXPOSITIONFROMLINE, line + 1, utf16);
+    // Counted from the nearer end of the line.
+    if (position - lineStart <= nextStart - position)
+        return send(Sci::SCI_POSITIONRELATIVECODEUNITS, send(Sci::SCI_POSITIONFROMLINE, line),
+                    long(position - lineStart));
+    return send(Sci::SCI_POSITIONRELATIVECODEUNITS, send(Sci::SCI_POSITIONFROMLINE, line + 1),
+                long(position - nextStart));
+}
+
+qsizetype TextPane::characterPosition(long bytes) const {
+    constexpr long utf16 = Sci::SC_LINECHARACTERINDEX_UTF16;
+    const long line = send(Sci::SCI_LINEFROMPOSITION, bytes);
+    const long start = send(Sci::SCI_POSITIONFROMLINE, line);
+    const long next = send(Sci::SCI_POSITIONFROMLINE, line + 1);
+    if (bytes - start <= next - bytes)
+        return send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16) +
+               send(Sci::SCI_COUNTCODEUNITS, start, bytes);
+    return send(Sci::SCI_INDEXPOSITIONFROMLINE, line + 1, utf16) -
+           send(Sci::SCI_COUNTCODEUNITS, bytes, next);
+}
+
+TextEncoding TextPane::writeForSaving(const ByteSink& sink) const {
+    if (m_mode == Mode::Rich) {
+        const QByteArray utf8 = text().toUtf8();
+        return encodeDocument(utf8, QByteArrayView(), m_encoding, sink);
+    }
+    // Straight from the editor's buffer, without a copy of the whole text.
+    const auto [first, second] = utf8Pieces();
+    return encodeDocument(first, second, m_encoding, sink);
+}
+
+TextEncoding TextPane::encodeForSaving(QByteArray& out) const {
+    out.clear();
+    return writeForSaving([&out](QByteArrayView bytes) {
+        out.append(bytes);
+        return true;
+    });
+}
+
 bool TextPane::isModified() const {
-    return document()->isModified();
+    if (m_mode == Mode::Rich)
+        return document()->isModified();
+    return m_markedModified || send(Sci::SCI_GETMODIFY) != 0;
 }
 
 void TextPane::setModified(bool modified) {
-    document()->setModified(modified);
+    if (m_mode == Mode::Rich) {
+        document()->setModified(modified);
+        return;
+    }
+    // The editor only knows a save point; a text marked modified stays so until the next.
+    m_markedModified = modified;
+    if (!modified)
+        send(Sci::SCI_SETSAVEPOINT);
 }
 
 QTextCursor TextPane::textCursor() const {
-    return plainEditor() ? plainEditor()->textCursor() : richEditor()->textCursor();
+    return richEditor()->textCursor();
 }
 
 void TextPane::setTextCursor(const QTextCursor& cursor) {
-    if (auto* plain = plainEditor())
-        plain->setTextCursor(cursor);
-    else
-        richEditor()->setTextCursor(cursor);
+    richEditor()->setTextCursor(cursor);
 }
 
 int TextPane::selStart() const {
-    const QTextCursor cursor = textCursor();
-    return cursor.selectionStart();
+    if (m_mode == Mode::Plain)
+        return int(characterPosition(send(Sci::SCI_GETSELECTIONSTART)));
+    return textCursor().selectionStart();
 }
 
 int TextPane::selLength() const {
+    if (m_mode == Mode::Plain)
+        return int(characterPosition(send(Sci::SCI_GETSELECTIONEND))) - selStart();
     const QTextCursor cursor = textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
 QString TextPane::selectedText() const {
-    const QTextCursor cursor = textCursor();
-    QString selected = cursor.selectedText();
+    if (m_mode == Mode::Plain) {
+        const long start = send(Sci::SCI_GETSELECTIONSTART);
+        const long end = send(Sci::SCI_GETSELECTIONEND);
+        const auto* bytes =
+            reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, start, end - start));
+        return QString::fromUtf8(bytes, end - start);
+    }
+    QString selected = textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return selected;
 }
 
 void TextPane::setSelStart(int position) {
+    if (m_mode == Mode::Plain) {
+        const qsizetype bounded = std::clamp<qsizetype>(position, 0, textLength());
+        send(Sci::SCI_GOTOPOS, bytePosition(bounded));
+        return;
+    }
     QTextCursor cursor(document());
     const int last = document()->characterCount() - 1;
     cursor.setPosition(qBound(0, position, qMax(0, last)));
@@ -212,35 +471,155 @@ void TextPane::setSelStart(int position) {
 }
 
 void TextPane::setSelLength(int length) {
+    if (m_mode == Mode::Plain) {
+        const qsizetype start = selStart();
+        const qsizetype end =
+            std::clamp<qsizetype>(start + qMax(0, length), start, std::max(start, textLength()));
+        // The caret at the end, scrolled into view.
+        send(Sci::SCI_SETSEL, bytePosition(start), bytePosition(end));
+        return;
+    }
     const int start = selStart();
     QTextCursor cursor(document());
     const int last = qMax(0, document()->characterCount() - 1);
     cursor.setPosition(qBound(0, start, last));
     cursor.setPosition(qBound(0, start + qMax(0, length), last), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
-    if (auto* plain = plainEditor())
-        plain->ensureCursorVisible();
-    else
-        richEditor()->ensureCursorVisible();
+    richEditor()->ensureCursorVisible();
 }
 
 void TextPane::setReadOnly(bool readOnly) {
-    if (auto* plain = plainEditor())
-        plain->setReadOnly(readOnly);
+    if (auto* code = codeEditor())
+        code->setReadOnly(readOnly);
     else
         richEditor()->setReadOnly(readOnly);
 }
 
 bool TextPane::isReadOnly() const {
-    return plainEditor() ? plainEditor()->isReadOnly() : richEditor()->isReadOnly();
+    return codeEditor() ? codeEditor()->isReadOnly() : richEditor()->isReadOnly();
 }
 
 void TextPane::setReservedShortcuts(const QList<QKeySequence>& shortcuts) {
     m_reserved = shortcuts;
+    applyReservedShortcuts();
+}
+
+void TextPane::applyReservedShortcuts() {
+    QsciScintilla* code = codeEditor();
+    if (!code)
+        return;
+    // The editor's own key bindings give way to the menus' (Ctrl+A is Save As, not
+    // select-all); every other binding stays.
+    for (QsciCommand* command : code->standardCommands()->commands()) {
+        for (const QKeySequence& reserved : std::as_const(m_reserved)) {
+            const int key = reserved[0].toCombined();
+            if (command->key() == key)
+                command->setKey(0);
+            if (command->alternateKey() == key)
+                command->setAlternateKey(0);
+        }
+    }
 }
 
 void TextPane::setPopupMenu(QMenu* menu) {
     m_popup = menu;
+}
+
+void TextPane::setSyntaxLexer(QsciLexer* lexer) {
+    Q_ASSERT(m_mode == Mode::Plain);
+    if (lexer == m_lexer)
+        return;
+    QsciLexer* old = m_lexer;
+    m_lexer = lexer;
+    if (lexer)
+        lexer->setParent(this);
+    updateColouring();
+    delete old;
+}
+
+bool TextPane::isColoured() const {
+    return codeEditor() && codeEditor()->lexer() != nullptr;
+}
+
+void TextPane::updateColouring() {
+    QsciScintilla* code = codeEditor();
+    const bool colour = m_lexer && send(Sci::SCI_GETLENGTH) < kColouringLimit && !m_replacing;
+    QsciLexer* wanted = colour ? m_lexer : nullptr;
+    if (code->lexer() == wanted)
+        return;
+    if (wanted)
+        fitLexerToPane();
+    code->setLexer(wanted);
+    applyEditorStyles();
+    m_braceCaret = -1;
+}
+
+void TextPane::fitLexerToPane() {
+    // Every style in the pane's face and size; the lexer keeps its bold and italic.
+    const QFont base = inPoints(font(), this);
+    m_lexer->setDefaultFont(base);
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
+        if (m_lexer->description(style).isEmpty())
+            continue;
+        QFont styled = base;
+        styled.setBold(m_lexer->font(style).bold());
+        styled.setItalic(m_lexer->font(style).italic());
+        m_lexer->setFont(styled, style);
+    }
+}
+
+void TextPane::applyEditorStyles() {
+    QsciScintilla* code = codeEditor();
+    // The text in the pane's font (with a lexer, the lexer's styles hold it).
+    if (!code->lexer())
+        code->setFont(inPoints(font(), this));
+    code->setMatchedBraceBackgroundColor(kMatchedBraceBack);
+    code->setMatchedBraceForegroundColor(palette().color(QPalette::Text));
+    code->setUnmatchedBraceBackgroundColor(kUnmatchedBraceBack);
+    code->setUnmatchedBraceForegroundColor(kUnmatchedBraceFore);
+}
+
+void TextPane::matchBraces() {
+    const long caret = send(Sci::SCI_GETCURRENTPOS);
+    // With a lexer, styling done since counts as a change too.
+    const long styled = isColoured() ? send(Sci::SCI_GETENDSTYLED) : 0;
+    if (caret == m_braceCaret && m_textGeneration == m_braceGeneration && styled == m_braceStyled)
+        return;
+    m_braceCaret = caret;
+    m_braceGeneration = m_textGeneration;
+    m_braceStyled = styled;
+    // The brace before the caret, or else the one after it. With a lexer, only braces
+    // styled as such count, not those in strings or comments.
+    const int braceStyle = isColoured() ? m_lexer->braceStyle() : -1;
+    auto isBrace = [&](long at) {
+        if (at < 0 || at >= send(Sci::SCI_GETLENGTH))
+            return false;
+        return partnerOf(char(send(Sci::SCI_GETCHARAT, at))).first != 0 &&
+               (braceStyle < 0 || send(Sci::SCI_GETSTYLEAT, at) == braceStyle);
+    };
+    const long brace = isBrace(caret - 1) ? caret - 1 : isBrace(caret) ? caret : -1;
+    if (brace < 0) {
+        send(Sci::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(-1), -1);
+        return;
+    }
+    long partner = -1;
+    if (isColoured()) {
+        partner = send(Sci::SCI_BRACEMATCH, brace, 0);
+    } else {
+        const auto [first, second] = utf8Pieces();
+        partner = long(findPartner(first, second, brace));
+    }
+    if (partner < 0)
+        send(Sci::SCI_BRACEBADLIGHT, brace);
+    else
+        send(Sci::SCI_BRACEHIGHLIGHT, brace, partner);
+}
+
+void TextPane::editorTextChanged() {
+    ++m_textGeneration;
+    m_cachedValid = false;
+    if (!m_replacing)
+        emit textChanged();
 }
 
 bool TextPane::eventFilter(QObject* watched, QEvent* event) {
@@ -254,4 +633,16 @@ bool TextPane::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TextPane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (m_mode == Mode::Plain && m_editor &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)) {
+        if (m_lexer && isColoured()) {
+            fitLexerToPane();
+            codeEditor()->setLexer(m_lexer); // reapplies the lexer's styles
+        }
+        applyEditorStyles();
+    }
 }

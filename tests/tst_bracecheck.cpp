@@ -7,8 +7,8 @@
 #include "workspace/bracecount.h"
 #include "workspace/sorrelby.h"
 
-#include <QPlainTextEdit>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -108,7 +108,7 @@ void BraceCheckTest::check() {
     }
     QCOMPARE(editing()->text(), before);
     QCOMPARE(KYVProgram->ui.saveloadbox->text(), path);
-    QVERIFY(!editing()->plainEditor()->document()->isModified());
+    QVERIFY(!editing()->isModified());
 }
 
 // The check counts the document as it is now, after typing.
@@ -119,7 +119,7 @@ void BraceCheckTest::countsFollowEditing() {
     checkBraces();
     QTest::keyClicks(editing()->editor(), QStringLiteral("{{"));
     checkBraces();
-    editing()->plainEditor()->selectAll();
+    editing()->codeEditor()->selectAll();
     QTest::keyClick(editing()->editor(), Qt::Key_Delete);
     checkBraces();
     QCOMPARE(answerer.seenTexts(),

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -129,8 +128,10 @@ private slots:
     void openThenSaveKeepsEveryByte_data();
     void openThenSaveKeepsEveryByte();
     void typedCharacterOutsideCodePageIsSavedAsUtf8();
-    void tooLargeToEdit_data();
-    void tooLargeToEdit();
+    void bigDocumentsRoundTrip_data();
+    void bigDocumentsRoundTrip();
+    void refusedFiles_data();
+    void refusedFiles();
     void saveAsFailureKeepsChosenPath();
     void failedWrite_data();
     void failedWrite();
@@ -488,61 +489,78 @@ void DocumentCommandsTest::typedCharacterOutsideCodePageIsSavedAsUtf8() {
     QCOMPARE(editingPane()->encoding(), TextEncoding::Utf8);
 }
 
-void DocumentCommandsTest::tooLargeToEdit_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<qint64>("size");       // bytes of the file; -1: a link to /dev/zero
-    QTest::addColumn<qint64>("lineLength"); // bytes of each line before its LF
-    QTest::addColumn<QString>("reason");
+void DocumentCommandsTest::bigDocumentsRoundTrip_data() {
+    QTest::addColumn<QByteArray>("bytes");
 
-    const QString larger = QStringLiteral("it is larger than 8 MB");
-    QTest::newRow("100 MB") << QStringLiteral("big.cpp") << qint64(100) * 1000 * 1000 << qint64(63)
-                            << larger;
-    QTest::newRow("one byte over the size")
-        << QStringLiteral("big.cpp") << kDocumentLimits.maxBytes + 1 << qint64(63) << larger;
-    QTest::newRow("a device without end")
-        << QStringLiteral("zero.dev") << qint64(-1) << qint64(0) << larger;
-    QTest::newRow("one line a byte too long")
-        << QStringLiteral("line.cpp") << kDocumentLimits.maxLineLength + 1
-        << kDocumentLimits.maxLineLength + 1 << "it has a line longer than 16 KB";
+    // Long lines of class arrays and big class dumps are ordinary in config files.
+    const QByteArray longLine =
+        "names[] = {" + QByteArray("\"caf\xC3\xA9\", ").repeated(2000) + "\"end\"};";
+    QTest::newRow("a line of 20,000 characters")
+        << QByteArray("class A {\r\n") + longLine + "\r\n};\r\n";
+    QTest::newRow("a line of 100,000 bytes and nothing else") << QByteArray(100000, 'x');
+    const QByteArray line("    class Something : Base { scope = 2; model = \"x.p3d\"; };\r\n");
+    QTest::newRow("50 MB in 450,000 lines")
+        << line.repeated(50 * 1000 * 1000 / line.size() + 1).left(50 * 1000 * 1000);
 }
 
-void DocumentCommandsTest::tooLargeToEdit() {
+// Open then Save writes back every byte, whatever the size of the file or of its lines.
+void DocumentCommandsTest::bigDocumentsRoundTrip() {
+    QFETCH(QByteArray, bytes);
+    TestEnvironment env;
+    writeSmallData(env);
+    const QString path = env.path(QStringLiteral("big.cpp"));
+    writeBytes(path, bytes);
+    ModalAnswerer answerer;
+    start();
+    answerer.queue(ModalAnswerer::chooseFile(path));
+    trigger("Open1");
+    QCOMPARE(answerer.seenTexts(), QStringList());
+    QCOMPARE(currentPath(), path);
+    const QString text = editingPane()->text();
+    QCOMPARE(text.size(), QString::fromUtf8(bytes).remove(QLatin1Char('\r')).size());
+    QVERIFY(text.endsWith(QString::fromUtf8(bytes.right(20)).remove(QLatin1Char('\r'))));
+
+    QVERIFY(QFile::remove(path));
+    trigger("Save1");
+    QCOMPARE(answerer.seenTexts(), QStringList());
+    const QByteArray saved = readBytes(path);
+    QCOMPARE(saved.size(), bytes.size());
+    QVERIFY(saved == bytes);
+}
+
+void DocumentCommandsTest::refusedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message"); // %1: the file's path
+
+    QTest::newRow("larger than 1 GB")
+        << QStringLiteral("huge.cpp")
+        << QStringLiteral("File %1 is too large to edit: it is larger than 1 GB.");
+    QTest::newRow("a device without end")
+        << QStringLiteral("zero.dev") << QStringLiteral("File %1 is a device, not a file.");
+}
+
+// What cannot be held or has no end gets a message; the document stays as it was.
+void DocumentCommandsTest::refusedFiles() {
     QFETCH(QString, name);
-    QFETCH(qint64, size);
-    QFETCH(qint64, lineLength);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
     TestEnvironment env;
     writeSmallData(env);
     const QString path = QDir(env.workDir()).absoluteFilePath(name);
-    const bool withinReach = size >= 0 && size <= kDocumentLimits.maxBytes + 1;
-    if (withinReach) {
-        const QByteArray line = QByteArray(lineLength, 'x') + '\n';
-        writeBytes(path, line.repeated(size / line.size() + 1).left(size));
-    } else if (size < 0) {
+    if (name.endsWith(QLatin1String(".dev"))) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // a hole
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxDocumentBytes + 1)); // a hole
     }
     ModalAnswerer answerer;
     start();
     editingPane()->setText(QStringLiteral("kept"));
     answerer.queue(ModalAnswerer::chooseFile(path));
     trigger("Open1");
-    QCOMPARE(answerer.seenTexts(),
-             QStringList{QStringLiteral("File %1 is too large to edit: %2.").arg(path, reason)});
+    QCOMPARE(answerer.seenTexts(), QStringList{message.arg(path)});
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(editingPane()->text(), QStringLiteral("kept"));
     QVERIFY(currentPath().isEmpty());
-
-    // One byte less opens.
-    if (withinReach) {
-        QVERIFY(QFile::resize(path, size - 1));
-        answerer.queue(ModalAnswerer::chooseFile(path));
-        trigger("Open1");
-        QCOMPARE(currentPath(), path);
-        QCOMPARE(editingPane()->text().size(), size - 1);
-    }
 }
 
 void DocumentCommandsTest::saveAsFailureKeepsChosenPath() {

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -101,7 +100,7 @@ void HelpKeyTest::helpKey() {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
         QTRY_COMPARE(QApplication::activePopupWidget(), KYVProgram->ui.Tools1);
     } else if (where == QLatin1String("pane menu")) {
-        QWidget* viewport = editing->plainEditor()->viewport();
+        QWidget* viewport = editing->editor()->viewport();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
                                 viewport->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(viewport, &event);

@@ -15,9 +15,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QRubberBand>
 #include <QTest>
+#include <Qsci/qsciscintilla.h>
 #include <memory>
 
 namespace {
@@ -294,9 +294,13 @@ void PaneArrangementTest::pressInMoveModeNeverReachesPane() {
     Workspace ws;
     TextPane* editing = pane("editingtext");
     QWidget* surface = viewport(editing);
+    QsciScintilla* code = editing->codeEditor();
+    const QPoint textStart(
+        int(code->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, 0L)),
+        int(code->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, 0L)));
     const QPoint onText =
-        editing->plainEditor()->cursorRect(QTextCursor(editing->document())).center() +
-        QPoint(20, 0); // inside "class"
+        textStart + QPoint(20, int(code->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL)) / 2);
+    // inside "class"
     // In fixed mode the same press places the caret.
     QTest::mouseClick(surface, Qt::LeftButton, {}, onText);
     QVERIFY(editing->selStart() > 0);

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -62,6 +61,7 @@ private slots:
     void missingReferenceFileStopsLoading();
     void missingHelpDocumentAfterWorkspaceErrors();
     void startDocumentFromPreferences();
+    void longStartDocumentCompletesStartUp();
     void templateKeywordIsExact_data();
     void templateKeywordIsExact();
     void errorBoxLooksRight();
@@ -165,8 +165,7 @@ void StartupTest::failures_data() {
            "template!"
         << true;
     QTest::newRow("start document endless")
-        << QByteArray("1\r\n/dev/zero")
-        << "File /dev/zero is too large to edit: it is larger than 8 MB." << true;
+        << QByteArray("1\r\n/dev/zero") << "File /dev/zero is a device, not a file." << true;
     // No full stop after a space.
     QTest::newRow("line 2 missing") << QByteArray("1\r\n") << "Cannot open file " << true;
 }
@@ -244,6 +243,24 @@ void StartupTest::startDocumentFromPreferences() {
     QCOMPARE(KYVProgram->ui.Memo1->text(), QStringLiteral("class Mine {};\n"));
     // The start document is not taken as the document's file.
     QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
+}
+
+// A start document of long lines and many megabytes loads like any other, and the
+// reference data after it.
+void StartupTest::longStartDocumentCompletesStartUp() {
+    TestEnvironment env;
+    const QByteArray longLine = "names[] = {" + QByteArray("\"x\", ").repeated(5000) + "};\r\n";
+    const QByteArray document = "class A {\r\n" + longLine.repeated(400) + "};\r\n";
+    QVERIFY(document.size() > 8 * 1024 * 1024);
+    env.writeSmallData(document);
+    env.writePreferences("1\r\nTEMPLATE");
+    ModalAnswerer answerer;
+    QCOMPARE(start(answerer), QStringList());
+    const QString expected = QString::fromUtf8(document).remove(QLatin1Char('\r'));
+    QCOMPARE(pane("editingtext")->text(), expected);
+    QCOMPARE(KYVProgram->ui.Memo1->text(), expected);
+    for (const char* name : kReferencePanes)
+        QVERIFY2(!pane(name)->text().isEmpty(), name);
 }
 
 void StartupTest::templateKeywordIsExact_data() {

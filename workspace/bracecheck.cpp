@@ -7,12 +7,15 @@
 
 void TKYVProgram::Checkinclasses1Click() {
     TextPane* pane = ui.editingtext;
-    const QString text = pane->cachedText();
-    if (text.isEmpty())
+    // Counted in the editor's own buffer, as it lies in memory: nothing is copied.
+    const auto [first, second] = pane->utf8Pieces();
+    if (first.isEmpty() && second.isEmpty())
         return;
-    const BraceCount count = countBraces(text);
+    const BraceCount before = countBraces(first);
+    const BraceCount after = countBraces(second);
+    const BraceCount count{before.opening + after.opening, before.closing + after.closing};
     // The check leaves the last character of the document selected.
-    pane->setSelStart(int(text.size()) - 1);
+    pane->setSelStart(int(pane->textLength()) - 1);
     pane->setSelLength(1);
     showInformation(braceReport(count));
 }

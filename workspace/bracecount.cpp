@@ -38,6 +38,39 @@ BraceCount countBraces(QStringView text) {
     return count;
 }
 
+BraceCount countBraces(QByteArrayView utf8) {
+    BraceCount count;
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time into 8-bit lane counters, summed before they can overflow.
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const qsizetype blocks = qMin<qsizetype>((end - p) / 16, 255);
+        __m128i opens = zero;
+        __m128i closes = zero;
+        for (qsizetype i = 0; i < blocks; ++i, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            opens = _mm_sub_epi8(opens, _mm_cmpeq_epi8(bytes, open));
+            closes = _mm_sub_epi8(closes, _mm_cmpeq_epi8(bytes, close));
+        }
+        // Sums of absolute differences from zero add up the lanes in two halves.
+        alignas(16) quint64 sums[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(opens, zero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 2), _mm_sad_epu8(closes, zero));
+        count.opening += qsizetype(sums[0] + sums[1]);
+        count.closing += qsizetype(sums[2] + sums[3]);
+    }
+#endif
+    for (; p != end; ++p) {
+        count.opening += *p == '{';
+        count.closing += *p == '}';
+    }
+    return count;
+}
+
 QString braceReport(const BraceCount& count) {
     return QStringLiteral("You have %1 opening brackets for %2 closing brackets.")
         .arg(count.opening)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -11,6 +12,8 @@ struct BraceCount {
 
 // Counts both kinds of brace in one pass over the text.
 BraceCount countBraces(QStringView text);
+// The same over UTF-8 (a brace byte is never part of a longer sequence).
+BraceCount countBraces(QByteArrayView utf8);
 
 // "You have N opening brackets for M closing brackets."
 QString braceReport(const BraceCount& count);

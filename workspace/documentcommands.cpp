@@ -2,6 +2,7 @@
 
 #include "platform/documentfile.h"
 #include "platform/messageboxes.h"
+#include "platform/textholder.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
@@ -36,10 +37,18 @@ QString runFileDialog(QFileDialog* dialog) {
 
 // The start document's lines as New restores them: each, the last one included, ends with a
 // line break.
-QString withFinalLineBreak(const QString& text) {
-    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
-        return text;
-    return text + QLatin1Char('\n');
+DocumentText withFinalLineBreak(DocumentText document) {
+    if (!document.utf8.isEmpty() && !document.utf8.endsWith('\n'))
+        document.utf8.append('\n');
+    return document;
+}
+
+// Writes the editing pane's text to `path`; afterwards the pane holds the encoding written.
+void saveTo(TextPane* pane, const QString& path) {
+    const TextEncoding encoding =
+        writeDocument(path, [pane](const ByteSink& sink) { return pane->writeForSaving(sink); });
+    pane->setEncoding(encoding);
+    pane->setModified(false);
 }
 
 } // namespace
@@ -50,8 +59,7 @@ void TKYVProgram::New1Click() {
         return;
     discardingText();
     ui.saveloadbox->clear();
-    ui.editingtext->setText(withFinalLineBreak(ui.Memo1->text()));
-    ui.editingtext->setEncoding(ui.Memo1->encoding());
+    ui.editingtext->setDocument(withFinalLineBreak(ui.Memo1->document()));
     textIsClean();
     m_saveDialogFileName.clear();
 }
@@ -59,15 +67,14 @@ void TKYVProgram::New1Click() {
 void TKYVProgram::Open1Click() {
     setDialogFileName(OpenDialog1, QString());
     const QString name = runFileDialog(OpenDialog1);
-    DecodedText document;
+    DocumentText document;
     try {
         document = readDocument(name);
     } catch (const FileOpenFailure&) {
         return; // cancelled, or a name that cannot be opened: nothing changes
     }
     discardingText();
-    ui.editingtext->setText(document.text);
-    ui.editingtext->setEncoding(document.encoding);
+    ui.editingtext->setDocument(document);
     ui.saveloadbox->setText(name);
     textIsClean();
 }
@@ -78,8 +85,7 @@ void TKYVProgram::Save1Click() {
         SaveAs1Click();
         return;
     }
-    ui.editingtext->setEncoding(
-        writeDocument(path, ui.editingtext->text(), ui.editingtext->encoding()));
+    saveTo(ui.editingtext, path);
     textIsClean();
 }
 
@@ -93,8 +99,7 @@ void TKYVProgram::SaveAs1Click() {
         !askConfirmation(QStringLiteral("Are you sure you want to overwrite this file?")))
         return;
     ui.saveloadbox->setText(name);
-    ui.editingtext->setEncoding(
-        writeDocument(name, ui.editingtext->text(), ui.editingtext->encoding()));
+    saveTo(ui.editingtext, name);
     textIsClean();
 }
 

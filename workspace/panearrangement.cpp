@@ -7,19 +7,6 @@
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-
-namespace {
-
-// The pane's text up to its first line break: the caption of its floating window.
-QString firstLine(const TextPane* pane) {
-    const QString block = pane->document()->firstBlock().text();
-    return block.section(QChar::LineSeparator, 0, 0);
-}
-
-} // namespace
-
 // Bringing a floating pane to the front has no visible effect: it is the only widget of
 // its floating window, which stays where it is in the stacking order.
 void TKYVProgram::PageControl1Change() {
@@ -48,7 +35,7 @@ void TKYVProgram::setMoveMode(int tab, bool movable) {
         // A finished move floats the pane, or moves its floating window; the workspace
         // window takes no pane back.
         connect(mover, &PaneMover::moved, this, [this, pane](const QRect& outline) {
-            runGuarded([&] { FloatingWindow::floatPane(pane, outline, firstLine(pane), this); });
+            runGuarded([&] { FloatingWindow::floatPane(pane, outline, pane->firstLine(), this); });
         });
     }
     mover->setMovable(movable);

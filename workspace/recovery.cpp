@@ -23,7 +23,7 @@ void TKYVProgram::setUpRecovery() {
 
 QByteArray TKYVProgram::documentBytes() const {
     QByteArray bytes;
-    encodeDocument(ui.editingtext->text(), ui.editingtext->encoding(), bytes);
+    ui.editingtext->encodeForSaving(bytes);
     return bytes;
 }
 

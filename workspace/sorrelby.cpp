@@ -1,5 +1,6 @@
 #include "workspace/sorrelby.h"
 
+#include "platform/configlexer.h"
 #include "platform/finddialog.h"
 #include "platform/guard.h"
 #include "platform/tabstrip.h"
@@ -62,6 +63,8 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     resize(778, 536 + menuBar()->sizeHint().height());
     move(191, 146);
 
+    // The config language coloured, for documents small enough to colour at once.
+    ui.editingtext->setSyntaxLexer(new ConfigLexer);
     ui.editingtext->setText(QStringLiteral("editingtext"));
     setUpRecovery();
     for (const PaneRow& row : kPaneTable) {

@@ -1,5 +1,7 @@
 // Start-up loading of the workspace window: preferences, start document, reference data.
 
+#include "platform/documentfile.h"
+#include "platform/textholder.h"
 #include "platform/textpane.h"
 #include "shell/preferences.h"
 #include "workspace/sorrelby.h"
@@ -17,11 +19,12 @@ void TKYVProgram::FormCreate() {
     const QString startDocument =
         entry == kTemplateKeyword ? QString::fromLatin1(kTemplateFileName) : entryFromBytes(entry);
 
-    ui.editingtext->loadFromFile(startDocument);
+    // Read as Open reads a document; kept as loaded for New, with the encoding it was read
+    // in.
+    const DocumentText start = readDocument(startDocument);
+    ui.editingtext->setDocument(start);
     textIsClean();
-    // The start document is kept as loaded for New, with the encoding it was read in.
-    ui.Memo1->setText(ui.editingtext->text());
-    ui.Memo1->setEncoding(ui.editingtext->encoding());
+    ui.Memo1->setDocument(start);
 
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)
