@@ -2,7 +2,6 @@
 
 #include "platform/atomicfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,15 +18,11 @@ constexpr int kStaleSeconds = 3600;
 const QString kUntitled = QStringLiteral("Untitled.cpp");
 
 struct Fingerprint {
-    qsizetype size = -1;
-    QByteArray hash;
+    ByteFingerprint of;
 
-    static Fingerprint of(const QByteArray& bytes) {
-        return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)};
-    }
     bool matches(const QByteArray& bytes) const {
         // The size first: most changed texts differ in it, and it costs nothing.
-        return size == bytes.size() && hash == of(bytes).hash;
+        return of.size() == bytes.size() && of == ByteFingerprint::of(bytes);
     }
 };
 
@@ -234,7 +229,14 @@ void RecoveryStore::writeRollingCopy() {
 
 void RecoveryStore::noteClean(const QByteArray& bytes) {
     post([bytes](State& state) {
-        state.clean = Fingerprint::of(bytes);
+        state.clean = Fingerprint{ByteFingerprint::of(bytes)};
+        state.removeRolling();
+    });
+}
+
+void RecoveryStore::noteClean(const ByteFingerprint& fingerprint) {
+    post([fingerprint](State& state) {
+        state.clean = Fingerprint{fingerprint};
         state.removeRolling();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/bytefingerprint.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -59,6 +61,8 @@ public:
     // The text is now as loaded from or saved to its file: later text equal to it is not
     // copied, and the rolling copy is removed.
     void noteClean(const QByteArray& bytes);
+    // The same, given the clean bytes' fingerprint only.
+    void noteClean(const ByteFingerprint& fingerprint);
     // The text is thrown away: a copy is kept unless it equals the clean text, and the
     // rolling copy is removed.
     void keepDiscarded(const RecoveryText& text);

@@ -80,6 +80,7 @@ private slots:
     void folderThatCannotBeMadeChangesNothing();
     void rollingCopyFollowsTyping();
     void rollingCopyOutlivesAKill();
+    void fingerprintIgnoresPieceBoundaries();
 };
 
 void RecoveryTest::discardKeepsUnsavedText_data() {
@@ -316,6 +317,29 @@ void RecoveryTest::rollingCopyOutlivesAKill() {
     QCOMPARE(files.values(), QList<QByteArray>{expected});
     QVERIFY2(isCopyName(files.firstKey(), QStringLiteral("Untitled.cpp")),
              qPrintable(files.firstKey()));
+}
+
+// A save hands its bytes over in pieces; the text it is later compared with comes whole.
+void RecoveryTest::fingerprintIgnoresPieceBoundaries() {
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.append(char(i * 7));
+    const ByteFingerprint whole = ByteFingerprint::of(bytes);
+    for (const int piece : {1, 3, 7, 8, 9, 64, 999}) {
+        ByteFingerprint streamed;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            streamed.add(
+                QByteArrayView(bytes.constData() + at, qMin<qsizetype>(piece, bytes.size() - at)));
+        QVERIFY2(streamed == whole, qPrintable(QStringLiteral("pieces of %1").arg(piece)));
+    }
+    for (const qsizetype at : {qsizetype(0), qsizetype(5), bytes.size() - 1}) {
+        QByteArray changed = bytes;
+        changed[at] = char(changed[at] ^ 1);
+        QVERIFY(!(ByteFingerprint::of(changed) == whole));
+    }
+    QVERIFY(!(ByteFingerprint::of(bytes.left(999)) == whole));
+    QVERIFY(
+        !(ByteFingerprint::of(QByteArray(8, '\0')) == ByteFingerprint::of(QByteArray(7, '\0'))));
 }
 
 QTEST_MAIN(RecoveryTest)

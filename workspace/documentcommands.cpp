@@ -1,5 +1,6 @@
 // File menu: New, Open, Save, Save As and Exit.
 
+#include "platform/bytefingerprint.h"
 #include "platform/documentfile.h"
 #include "platform/messageboxes.h"
 #include "platform/textholder.h"
@@ -44,11 +45,18 @@ DocumentText withFinalLineBreak(DocumentText document) {
 }
 
 // Writes the editing pane's text to `path`; afterwards the pane holds the encoding written.
-void saveTo(TextPane* pane, const QString& path) {
-    const TextEncoding encoding =
-        writeDocument(path, [pane](const ByteSink& sink) { return pane->writeForSaving(sink); });
+// Returns the fingerprint of the bytes written, taken as they went by.
+ByteFingerprint saveTo(TextPane* pane, const QString& path) {
+    ByteFingerprint written;
+    const TextEncoding encoding = writeDocument(path, [pane, &written](const ByteSink& sink) {
+        return pane->writeForSaving([&](QByteArrayView bytes) {
+            written.add(bytes);
+            return sink(bytes);
+        });
+    });
     pane->setEncoding(encoding);
     pane->setModified(false);
+    return written;
 }
 
 } // namespace
@@ -85,8 +93,7 @@ void TKYVProgram::Save1Click() {
         SaveAs1Click();
         return;
     }
-    saveTo(ui.editingtext, path);
-    textIsClean();
+    textIsSaved(saveTo(ui.editingtext, path));
 }
 
 void TKYVProgram::SaveAs1Click() {
@@ -99,8 +106,7 @@ void TKYVProgram::SaveAs1Click() {
         !askConfirmation(QStringLiteral("Are you sure you want to overwrite this file?")))
         return;
     ui.saveloadbox->setText(name);
-    saveTo(ui.editingtext, name);
-    textIsClean();
+    textIsSaved(saveTo(ui.editingtext, name));
 }
 
 void TKYVProgram::Exit2Click() {

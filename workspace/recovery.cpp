@@ -43,12 +43,24 @@ void TKYVProgram::discardingText() {
 }
 
 void TKYVProgram::textIsClean() {
-    ui.editingtext->setModified(false);
+    // Taken from the bytes as a save would write them, without putting them together.
+    ByteFingerprint clean;
     try {
-        recovery->noteClean(documentBytes());
+        ui.editingtext->writeForSaving([&clean](QByteArrayView bytes) {
+            clean.add(bytes);
+            return true;
+        });
     } catch (...) {
         // Without the clean text's fingerprint, a later copy is kept needlessly at worst.
+        ui.editingtext->setModified(false);
+        return;
     }
+    textIsSaved(clean);
+}
+
+void TKYVProgram::textIsSaved(const ByteFingerprint& written) {
+    ui.editingtext->setModified(false);
+    recovery->noteClean(written);
 }
 
 void TKYVProgram::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+class ByteFingerprint;
 class FindDialog;
 class QFileDialog;
 class QMenu;
@@ -95,6 +96,8 @@ public:
     void discardingText();
     // The editing pane holds what was just loaded or saved.
     void textIsClean();
+    // The same, after a save that wrote bytes of this fingerprint.
+    void textIsSaved(const ByteFingerprint& written);
 
     Ui::TKYVProgram ui;
     QFileDialog* OpenDialog1 = nullptr; // open dialog of the File menu
