@@ -60,9 +60,12 @@ void answerNextMessage() {
 
 // The whole command as the user runs it, the message answered at once.
 void check(benchmark::State& state) {
+    // The window first: building it runs the event loop, which would take the answer early
+    // and leave the message waiting.
+    Fixture& f = fixture();
     answerNextMessage();
-    fixture().window->Checkinclasses1Click();
-    if (fixture().pane->selLength() != 1)
+    f.window->Checkinclasses1Click();
+    if (f.pane->selLength() != 1)
         state.SkipWithError("last character not selected");
 }
 
