@@ -116,16 +116,6 @@ TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEnc
     return encoding;
 }
 
-TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out) {
-    QByteArray bytes;
-    if (encoding == TextEncoding::Windows1252 && !encodeText(text, encoding, bytes))
-        encoding = TextEncoding::Utf8;
-    if (encoding != TextEncoding::Windows1252)
-        bytes = (encoding == TextEncoding::Utf8WithBom ? kUtf8Bom : QByteArray()) + text.toUtf8();
-    out = toCrLf(bytes);
-    return encoding;
-}
-
 TextEncoding writeDocument(const QString& path,
                            const std::function<TextEncoding(const ByteSink&)>& produce) {
     AtomicFile file(path);
@@ -138,14 +128,9 @@ TextEncoding writeDocument(const QString& path,
     return written;
 }
 
-void writeDocumentBytes(const QString& path, const QByteArray& bytes) {
-    if (!writeFileAtomically(path, bytes))
-        throw FileCreateFailure(path);
-}
-
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding) {
-    QByteArray bytes;
-    const TextEncoding written = encodeDocument(text, encoding, bytes);
-    writeDocumentBytes(path, bytes);
-    return written;
+    const QByteArray utf8 = text.toUtf8();
+    return writeDocument(path, [&](const ByteSink& sink) {
+        return encodeDocument(utf8, QByteArrayView(), encoding, sink);
+    });
 }

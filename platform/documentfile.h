@@ -41,8 +41,6 @@ using ByteSink = std::function<bool(QByteArrayView)>;
 // written as UTF-8, so that no character is lost. Returns the encoding used.
 TextEncoding encodeDocument(QByteArrayView first, QByteArrayView second, TextEncoding encoding,
                             const ByteSink& sink);
-// The same bytes for a text, in one array.
-TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArray& out);
 
 // Writes a document through an AtomicFile, so that a failed write leaves an old file as it
 // was; a symbolic link is written through to its target. `produce` hands the bytes to the
@@ -50,7 +48,5 @@ TextEncoding encodeDocument(const QString& text, TextEncoding encoding, QByteArr
 // FileCreateFailure(path).
 TextEncoding writeDocument(const QString& path,
                            const std::function<TextEncoding(const ByteSink&)>& produce);
-// The same for bytes already made.
-void writeDocumentBytes(const QString& path, const QByteArray& bytes);
 // Encodes a text and writes it. Returns the encoding written.
 TextEncoding writeDocument(const QString& path, const QString& text, TextEncoding encoding);

@@ -139,30 +139,6 @@ QString normaliseLineEnds(const QString& text) {
     return result;
 }
 
-QByteArray toCrLf(const QByteArray& bytes) {
-    // One pass into an array of the final size, copying whole lines at a time. In UTF-8
-    // and in single-byte code pages a LF byte is always a line feed.
-    const qsizetype breaks = bytes.count('\n');
-    if (breaks == 0)
-        return bytes;
-    QByteArray result(bytes.size() + breaks, Qt::Uninitialized);
-    char* out = result.data();
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
-        const char* const stop = lineFeed ? lineFeed : end;
-        std::memcpy(out, p, stop - p);
-        out += stop - p;
-        if (!lineFeed)
-            break;
-        *out++ = '\r';
-        *out++ = '\n';
-        p = lineFeed + 1;
-    }
-    return result;
-}
-
 QByteArray normaliseLineEnds(QByteArray bytes) {
     const char* first =
         static_cast<const char*>(std::memchr(bytes.constData(), '\r', bytes.size()));

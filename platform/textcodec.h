@@ -34,8 +34,5 @@ QString normaliseLineEnds(const QString& text);
 // The same, over bytes in UTF-8 or a single-byte code page.
 QByteArray normaliseLineEnds(QByteArray bytes);
 
-// Every LF byte of encoded text becomes CR LF.
-QByteArray toCrLf(const QByteArray& bytes);
-
 // Windows-1252 bytes as UTF-8, decoded as decodeText does.
 QByteArray windows1252ToUtf8(QByteArrayView bytes);
