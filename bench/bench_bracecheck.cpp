@@ -65,6 +65,8 @@ void check(benchmark::State& state) {
     Fixture& f = fixture();
     answerNextMessage();
     f.window->Checkinclasses1Click();
+    // The pane painted with its new selection, as the user sees it.
+    QApplication::processEvents();
     if (f.pane->selLength() != 1)
         state.SkipWithError("last character not selected");
 }

@@ -1,5 +1,6 @@
 #include "platform/textpane.h"
 
+#include "platform/editoraccessibility.h"
 #include "platform/errors.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -133,7 +134,14 @@ TextPane::TextPane(Mode mode, QWidget* parent)
         // Braces are matched here, over the editor's buffer (matchBraces).
         edit->setBraceMatching(QsciScintilla::NoBraceMatch);
         send(Sci::SCI_USEPOPUP, Sci::SC_POPUP_NEVER);
-        connect(edit, &QsciScintilla::textChanged, this, &TextPane::editorTextChanged);
+        // Told before each insertion and deletion, so that a keystroke costs nothing in
+        // proportion to the text (EditorAccessibility); the notices after a change come
+        // only while assistive technology listens.
+        EditorAccessibility::attach(edit);
+        connect(edit, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+            if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+                editorTextChanged();
+        });
         connect(edit, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
             if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION))
                 matchBraces();

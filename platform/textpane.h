@@ -112,7 +112,8 @@ public:
     bool isColoured() const;
 
 signals:
-    // Plain-text mode: the text changed, by typing or by replacing it.
+    // Plain-text mode: the text changes, by typing (told as each edit begins) or by
+    // replacing it (told once it is replaced).
     void textChanged();
 
 protected:

@@ -7,6 +7,7 @@
 #include "testenvironment.h"
 #include "workspace/sorrelby.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
@@ -81,6 +82,7 @@ private slots:
     void braceHighlight();
     void colouringBelowLimitOnly();
     void changesAndModifiedFlag();
+    void assistiveTechnology();
 };
 
 void EditingPaneTest::positions_data() {
@@ -328,6 +330,36 @@ void EditingPaneTest::changesAndModifiedFlag() {
     QCOMPARE(env.readFile(QStringLiteral("saved.cpp")), QByteArray("ew\r\n"));
     QVERIFY(!editing()->isModified());
     QCOMPARE(changes.size(), 4);
+}
+
+// While assistive technology listens, the editor offers its text to it, caret and
+// changes included; while none does, it offers only its role. Typing tells the pane of each
+// change either way.
+void EditingPaneTest::assistiveTechnology() {
+    TestEnvironment env;
+    start(env);
+    editing()->setText(QStringLiteral("caf\u00E9 {\n};\n"));
+    QSignalSpy changes(editing(), &TextPane::textChanged);
+    editing()->setFocus();
+    QVERIFY(!QAccessible::isActive());
+    QVERIFY(!QAccessible::queryAccessibleInterface(code())->textInterface());
+
+    QAccessible::setActive(true);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(code())->textInterface();
+    QVERIFY(text);
+    editing()->setSelStart(6);
+    QApplication::processEvents();
+    QCOMPARE(text->cursorPosition(), 6);
+    QTest::keyClicks(code(), QStringLiteral("x"));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(text->characterCount(), 11);
+    QCOMPARE(text->text(0, 11), QStringLiteral("caf\u00E9 {x\n};\n"));
+
+    QAccessible::setActive(false);
+    QVERIFY(!QAccessible::queryAccessibleInterface(code())->textInterface());
+    QTest::keyClick(code(), Qt::Key_Backspace);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(editing()->text(), QStringLiteral("caf\u00E9 {\n};\n"));
 }
 
 QTEST_MAIN(EditingPaneTest)

@@ -1,0 +1,149 @@
+// Typing and caret moves near the end of a 50 MB document in the shown workspace window,
+// beside the same keys in a small coloured document: a keystroke should cost the same
+// whatever the size of the text before it. Each key is sent as a real key event and the
+// pane is painted before the time stops.
+
+#include "benchratios.h"
+#include "platform/configlexer.h"
+#include "platform/textpane.h"
+#include "workspace/sorrelby.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+DocumentText classLines(qsizetype target) {
+    DocumentText document;
+    document.utf8.reserve(target + 256);
+    for (int i = 0; document.utf8.size() < target; ++i)
+        document.utf8 += QStringLiteral("class Vehicle%1 : Base {\n    name = \"Vehicle %1\";\n"
+                                        "    armor = %2;\n};\n")
+                             .arg(i)
+                             .arg(i % 113)
+                             .toUtf8();
+    return document;
+}
+
+struct Fixture {
+    TKYVProgram* window = nullptr;
+    TextPane* big = nullptr;   // the workspace's editing pane, 50 MB
+    TextPane* small = nullptr; // a pane of its own, 2 KB, coloured as in the program
+    QsciScintilla* bigEditor = nullptr;
+    QsciScintilla* smallEditor = nullptr;
+
+    Fixture() {
+        window = new TKYVProgram;
+        window->show();
+        big = window->ui.editingtext;
+        big->setDocument(classLines(50 * 1000 * 1000));
+        small = new PlainTextPane;
+        small->setSyntaxLexer(new ConfigLexer);
+        small->resize(big->size());
+        small->show();
+        small->setDocument(classLines(2000));
+        bigEditor = big->codeEditor();
+        smallEditor = small->codeEditor();
+        QApplication::processEvents();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// Counts the paints of a widget, so that a run that never paints is told apart.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void press(QWidget* editor, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(editor, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(editor, &up);
+    QApplication::processEvents();
+}
+
+// A character typed and rubbed out again, one line above the end of the text.
+void typeNearEnd(benchmark::State& state, QsciScintilla* editor) {
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(end - 4));
+    editor->setFocus();
+    QApplication::processEvents();
+    long typed = 0;
+    PaintCounter painted;
+    editor->viewport()->installEventFilter(&painted);
+    for (auto _ : state) {
+        press(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        typed = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - end;
+        press(editor, Qt::Key_Backspace, Qt::NoModifier);
+    }
+    editor->viewport()->removeEventFilter(&painted);
+    if (painted.paints < state.iterations())
+        state.SkipWithError("the pane was not painted after each key");
+    if (typed != 1 || editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) != end)
+        state.SkipWithError("the key did not type one character, or the second did not rub it out");
+}
+
+// Ctrl+End from the top, then Ctrl+Home back.
+void jumpToEnd(benchmark::State& state, QsciScintilla* editor) {
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    editor->setFocus();
+    QApplication::processEvents();
+    PaintCounter painted;
+    editor->viewport()->installEventFilter(&painted);
+    for (auto _ : state) {
+        press(editor, Qt::Key_End, Qt::ControlModifier);
+        press(editor, Qt::Key_Home, Qt::ControlModifier);
+    }
+    editor->viewport()->removeEventFilter(&painted);
+    if (painted.paints < 2 * state.iterations())
+        state.SkipWithError("the pane was not painted after each key");
+    press(editor, Qt::Key_End, Qt::ControlModifier);
+    if (editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) !=
+        editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH))
+        state.SkipWithError("Ctrl+End did not reach the end");
+}
+
+void TypeIn50MB(benchmark::State& state) {
+    typeNearEnd(state, fixture().bigEditor);
+}
+void TypeInSmallFloor(benchmark::State& state) {
+    typeNearEnd(state, fixture().smallEditor);
+}
+void JumpIn50MB(benchmark::State& state) {
+    jumpToEnd(state, fixture().bigEditor);
+}
+void JumpInSmallFloor(benchmark::State& state) {
+    jumpToEnd(state, fixture().smallEditor);
+}
+
+BENCHMARK(TypeIn50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(TypeInSmallFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(JumpIn50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(JumpInSmallFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<char*> args = withBenchDefaults(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"TypeIn50MB", "TypeInSmallFloor"}, {"JumpIn50MB", "JumpInSmallFloor"}});
+    benchmark::Shutdown();
+    return 0;
+}
