@@ -1,6 +1,7 @@
 #include "platform/documentfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/freememory.h"
 
 #include <QFile>
 #include <cstring>
@@ -74,7 +75,16 @@ DocumentText readDocument(const QString& path) {
     if (!S_ISREG(status.st_mode))
         throw DocumentRefused(QStringLiteral("File %1 is a device, not a file").arg(path));
     if (status.st_size > kMaxDocumentBytes)
-        throw DocumentRefused(refused + QStringLiteral("it is larger than 1 GB"));
+        throw DocumentRefused(refused + QStringLiteral("it is larger than 2 GB"));
+    const qint64 needed = status.st_size * kMemoryPerDocumentByte;
+    const qint64 free = freeMemory();
+    if (free >= 0 && needed > free) {
+        constexpr qint64 kMegabyte = 1000 * 1000;
+        throw DocumentRefused(refused +
+                              QStringLiteral("it needs about %1 MB of memory and %2 MB are free")
+                                  .arg((needed + kMegabyte - 1) / kMegabyte)
+                                  .arg(free / kMegabyte));
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileOpenFailure(path);
@@ -82,7 +92,7 @@ DocumentText readDocument(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw InOutFailure(QStringLiteral("Cannot read file %1").arg(path));
     if (bytes.size() > kMaxDocumentBytes) // it grew since
-        throw DocumentRefused(refused + QStringLiteral("it is larger than 1 GB"));
+        throw DocumentRefused(refused + QStringLiteral("it is larger than 2 GB"));
 
     DocumentText document;
     if (isValidUtf8(bytes)) {
@@ -94,6 +104,8 @@ DocumentText readDocument(const QString& path) {
     } else {
         document.encoding = TextEncoding::Windows1252;
         document.utf8 = windows1252ToUtf8(normaliseLineEnds(std::move(bytes)));
+        if (document.utf8.size() > kMaxDocumentBytes) // each byte can take up to three
+            throw DocumentRefused(refused + QStringLiteral("its text is larger than 2 GB"));
     }
     return document;
 }

@@ -17,9 +17,13 @@ struct DocumentText {
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// The largest file Open takes: anything larger could not be held in memory beside the
-// editor's own copy.
-inline constexpr qint64 kMaxDocumentBytes = qint64(1) << 30;
+// The longest text the editing pane can hold: it addresses its text with 32-bit positions.
+// Below it, the memory free when the file is opened decides.
+inline constexpr qint64 kMaxDocumentBytes = (qint64(1) << 31) - 1;
+
+// Memory a document may take while it is loaded, per byte of the file: the bytes read, the
+// editor's text and its styling bytes, with room to spare (about 3.1 is measured).
+inline constexpr int kMemoryPerDocumentByte = 4;
 
 // A file Open refuses with a message ("File ... is too large to edit: ...").
 class DocumentRefused : public Failure {
@@ -28,8 +32,9 @@ public:
 };
 
 // Reads a document. Throws FileOpenFailure when the file cannot be opened (an empty name,
-// a missing file, a folder, a pipe or a socket), DocumentRefused for a device or a file
-// larger than kMaxDocumentBytes, InOutFailure when it cannot be read to the end.
+// a missing file, a folder, a pipe or a socket), DocumentRefused for a device, a text
+// longer than kMaxDocumentBytes or a file too large for the free memory, InOutFailure when
+// it cannot be read to the end.
 DocumentText readDocument(const QString& path);
 
 // Receives a document's bytes in order, a piece at a time; false stops the writing.

@@ -4,6 +4,7 @@
 #include "filesizelimit.h"
 #include "modalanswerer.h"
 #include "platform/documentfile.h"
+#include "platform/freememory.h"
 #include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
@@ -132,6 +133,8 @@ private slots:
     void bigDocumentsRoundTrip();
     void refusedFiles_data();
     void refusedFiles();
+    void freeMemoryFromMeminfo_data();
+    void freeMemoryFromMeminfo();
     void saveAsFailureKeepsChosenPath();
     void failedWrite_data();
     void failedWrite();
@@ -532,9 +535,9 @@ void DocumentCommandsTest::refusedFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message"); // %1: the file's path
 
-    QTest::newRow("larger than 1 GB")
+    QTest::newRow("larger than 2 GB")
         << QStringLiteral("huge.cpp")
-        << QStringLiteral("File %1 is too large to edit: it is larger than 1 GB.");
+        << QStringLiteral("File %1 is too large to edit: it is larger than 2 GB.");
     QTest::newRow("a device without end")
         << QStringLiteral("zero.dev") << QStringLiteral("File %1 is a device, not a file.");
 }
@@ -561,6 +564,31 @@ void DocumentCommandsTest::refusedFiles() {
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(editingPane()->text(), QStringLiteral("kept"));
     QVERIFY(currentPath().isEmpty());
+}
+
+// Open weighs a file against the memory the system says is free.
+void DocumentCommandsTest::freeMemoryFromMeminfo_data() {
+    QTest::addColumn<QByteArray>("meminfo");
+    QTest::addColumn<qint64>("free");
+
+    const QByteArray head = "MemTotal:       24576000 kB\nMemFree:         1000000 kB\n";
+    QTest::newRow("available and free swap")
+        << head + "MemAvailable:    2000000 kB\nBuffers:  12 kB\nSwapTotal: 4096 kB\n"
+                  "SwapFree:           1024 kB\n"
+        << qint64(2001024) * 1024;
+    QTest::newRow("no swap line, no final line end")
+        << head + "MemAvailable:    2000000 kB" << qint64(2000000) * 1024;
+    QTest::newRow("a longer name is not taken")
+        << head + "MemAvailableX: 5 kB\nMemAvailable: 7 kB\n"
+        << qint64(7) * 1024;
+    QTest::newRow("not said") << head << qint64(-1);
+    QTest::newRow("not a number") << head + "MemAvailable: lots kB\n" << qint64(-1);
+}
+
+void DocumentCommandsTest::freeMemoryFromMeminfo() {
+    QFETCH(QByteArray, meminfo);
+    QFETCH(qint64, free);
+    QCOMPARE(freeMemory(meminfo), free);
 }
 
 void DocumentCommandsTest::saveAsFailureKeepsChosenPath() {
