@@ -8,10 +8,18 @@
 // TypeInMiddle/<MB>/<coloured>: one character typed in the middle of the document and the
 //   page repainted.
 // coloured = 0 is the same editor without the lexer: the difference is the colouring's.
+//
+// PaneJumpToEnd/<KB>: the program's editing pane holding a document just under the size
+// it colours, an edit at the top, then Ctrl+End as a key: the time until the last page is
+// painted, beside the same jump in the same pane uncoloured (floor_ms). until_coloured_ms
+// is how long after the key the last page has its colours.
 
 #include "platform/configlexer.h"
+#include "platform/editoraccessibility.h"
+#include "platform/textpane.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -53,6 +61,7 @@ struct Shown {
 
     Shown(int megabytes, bool coloured) {
         editor.setUtf8(true);
+        EditorAccessibility::attach(&editor); // as in the program
         if (coloured)
             editor.setLexer(new ConfigLexer(&editor));
         editor.resize(700, 500);
@@ -167,8 +176,72 @@ void TypeInMiddle(benchmark::State& state) {
     report(state, s, scenarioSeconds, floorSeconds);
 }
 
+void key(QWidget* editor, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(editor, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(editor, &up);
+}
+
+void PaneJumpToEnd(benchmark::State& state) {
+    current.reset();
+    PlainTextPane pane;
+    pane.setSyntaxLexer(new ConfigLexer);
+    pane.resize(700, 500);
+    pane.show();
+    DocumentText document;
+    document.utf8 = configText(qsizetype(state.range(0)) * 1024).replace("\r\n", "\n");
+    pane.setDocument(document);
+    if (!pane.isColoured())
+        state.SkipWithError("the document is too large to be coloured");
+    QsciScintilla* editor = pane.codeEditor();
+    QApplication::processEvents();
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    QsciLexer* lexer = editor->lexer();
+
+    // From the top, after an edit there, to the last page painted; then, when coloured,
+    // on until that page has its colours.
+    auto jump = [&](bool coloured, double& untilColoured) {
+        editor->setLexer(coloured ? lexer : nullptr);
+        key(editor, Qt::Key_Home, Qt::ControlModifier);
+        key(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        key(editor, Qt::Key_Backspace, Qt::NoModifier);
+        editor->viewport()->repaint();
+        const auto t = Clock::now();
+        key(editor, Qt::Key_End, Qt::ControlModifier);
+        editor->viewport()->repaint();
+        const double seconds = since(t);
+        while (coloured && editor->SendScintilla(Sci::SCI_GETENDSTYLED) < length)
+            QApplication::processEvents();
+        untilColoured += since(t);
+        return seconds;
+    };
+    double floorSeconds = 0;
+    double scenarioSeconds = 0;
+    double untilColoured = 0;
+    for (auto _ : state) {
+        double ignored = 0;
+        floorSeconds += jump(false, ignored);
+        const double seconds = jump(true, untilColoured);
+        scenarioSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    editor->setLexer(lexer);
+    const double iterations = double(state.iterations());
+    state.counters["floor_ms"] = floorSeconds * 1000 / iterations;
+    state.counters["ratio"] = scenarioSeconds / floorSeconds;
+    state.counters["until_coloured_ms"] = untilColoured * 1000 / iterations;
+}
+
 } // namespace
 
+BENCHMARK(PaneJumpToEnd)
+    ->Arg(1024)
+    ->Arg(int(TextPane::kColouringLimit / 1024) - 64)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Colourise)
     ->ArgsProduct({{2, 8, 32}, {1, 0}})
     ->UseManualTime()

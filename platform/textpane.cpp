@@ -131,6 +131,9 @@ TextPane::TextPane(Mode mode, QWidget* parent)
         // every line of a big text.
         send(Sci::SCI_SETSCROLLWIDTH, 1);
         send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+        // A page whose colouring would hold up its drawing for more than a frame is drawn
+        // first and coloured a piece at a time while the program is idle.
+        send(Sci::SCI_SETIDLESTYLING, Sci::SC_IDLESTYLING_TOVISIBLE);
         // Braces are matched here, over the editor's buffer (matchBraces).
         edit->setBraceMatching(QsciScintilla::NoBraceMatch);
         send(Sci::SCI_USEPOPUP, Sci::SC_POPUP_NEVER);

@@ -32,11 +32,11 @@ class TextPane : public QWidget {
 public:
     enum class Mode { Plain, Rich };
 
-    // Documents of this many bytes of UTF-8 or more are shown uncoloured: styling costs
-    // time in proportion to the text before the place shown, measured at about 40 ms a
-    // megabyte, so that the first jump to the end of a document at the limit takes about
-    // a sixth of a second.
-    static constexpr qint64 kColouringLimit = 4 * 1024 * 1024;
+    // Documents of this many bytes of UTF-8 or more are shown uncoloured. Colouring a page
+    // needs the text before it coloured first, about 7 ms a megabyte; it is done while the
+    // program is idle, the page drawn uncoloured until then, so that a jump to the end of
+    // a document at the limit shows its colours a few frames after the page.
+    static constexpr qint64 kColouringLimit = 8 * 1024 * 1024;
 
     TextPane(Mode mode, QWidget* parent);
     ~TextPane() override;

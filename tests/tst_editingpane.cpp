@@ -2,6 +2,7 @@
 // highlighting, colouring below the size limit, and the change signals.
 
 #include "modalanswerer.h"
+#include "platform/configlexer.h"
 #include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
@@ -81,6 +82,7 @@ private slots:
     void braceHighlight_data();
     void braceHighlight();
     void colouringBelowLimitOnly();
+    void colouringDoesNotHoldUpAJump();
     void changesAndModifiedFlag();
     void assistiveTechnology();
 };
@@ -298,6 +300,28 @@ void EditingPaneTest::colouringBelowLimitOnly() {
     QApplication::processEvents();
     QVERIFY(editing()->isColoured());
     QCOMPARE(QSet<long>({styleAt(keyword), styleAt(string), styleAt(comment)}).size(), 3);
+}
+
+// A jump to the end of a big coloured document draws the last page at once; the text
+// before it is coloured afterwards, while the program is idle, and then the page too.
+void EditingPaneTest::colouringDoesNotHoldUpAJump() {
+    TestEnvironment env;
+    start(env);
+    const QString sample = QStringLiteral("class A { s = \"str\"; }; // note\n");
+    editing()->setText(sample.repeated(int(TextPane::kColouringLimit / 2 / sample.size())));
+    QVERIFY(editing()->isColoured());
+    QApplication::processEvents();
+    const long length = send(Sci::SCI_GETLENGTH);
+
+    editing()->setFocus();
+    QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
+    code()->viewport()->repaint();
+    QCOMPARE(send(Sci::SCI_GETCURRENTPOS), length);
+    QVERIFY(send(Sci::SCI_GETENDSTYLED) < length / 2);
+
+    QTRY_COMPARE(send(Sci::SCI_GETENDSTYLED), length);
+    const long lastClass = length - long(sample.size());
+    QCOMPARE(send(Sci::SCI_GETSTYLEAT, lastClass), long(ConfigLexer::Keyword));
 }
 
 // textChanged follows every change of the text, typed or replaced; the modified flag
