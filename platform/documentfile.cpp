@@ -9,8 +9,6 @@
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
-
 // Pieces handed to a sink: big enough that each costs little, small enough to stay in the
 // processor's caches and never to need fresh pages from the system.
 constexpr qsizetype kPieceSize = 1024 * 1024;
@@ -95,14 +93,12 @@ DocumentText readDocument(const QString& path) {
         throw DocumentRefused(refused + QStringLiteral("it is larger than 2 GB"));
 
     DocumentText document;
-    if (isValidUtf8(bytes)) {
-        if (bytes.startsWith(kUtf8Bom)) {
-            document.encoding = TextEncoding::Utf8WithBom;
-            bytes.remove(0, kUtf8Bom.size());
-        }
+    document.encoding = detectEncoding(bytes);
+    if (document.encoding == TextEncoding::Utf8WithBom)
+        bytes.remove(0, kUtf8Bom.size());
+    if (document.encoding != TextEncoding::Windows1252) {
         document.utf8 = normaliseLineEnds(std::move(bytes));
     } else {
-        document.encoding = TextEncoding::Windows1252;
         document.utf8 = windows1252ToUtf8(normaliseLineEnds(std::move(bytes)));
         if (document.utf8.size() > kMaxDocumentBytes) // each byte can take up to three
             throw DocumentRefused(refused + QStringLiteral("its text is larger than 2 GB"));

@@ -13,8 +13,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
-
 } // namespace
 
 bool isValidUtf8(const QByteArray& bytes) {
@@ -58,19 +56,23 @@ bool isValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
+TextEncoding detectEncoding(const QByteArray& bytes) {
+    if (!isValidUtf8(bytes))
+        return TextEncoding::Windows1252;
+    return bytes.startsWith(kUtf8Bom) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+}
+
 DecodedText decodeText(const QByteArray& bytes) {
     DecodedText result;
-    if (isValidUtf8(bytes)) {
-        if (bytes.startsWith(kUtf8Bom)) {
-            result.encoding = TextEncoding::Utf8WithBom;
-            result.text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-        } else {
-            result.encoding = TextEncoding::Utf8;
-            result.text = QString::fromUtf8(bytes);
-        }
+    result.encoding = detectEncoding(bytes);
+    if (result.encoding == TextEncoding::Utf8WithBom) {
+        result.text = QString::fromUtf8(bytes.sliced(kUtf8Bom.size()));
         return result;
     }
-    result.encoding = TextEncoding::Windows1252;
+    if (result.encoding == TextEncoding::Utf8) {
+        result.text = QString::fromUtf8(bytes);
+        return result;
+    }
     result.text.resize(bytes.size());
     QChar* out = result.text.data();
     for (const char ch : bytes) {
@@ -87,7 +89,7 @@ bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out) {
         out = text.toUtf8();
         return true;
     case TextEncoding::Utf8WithBom:
-        out = kUtf8Bom + text.toUtf8();
+        out = kUtf8Bom.toByteArray() + text.toUtf8();
         return true;
     case TextEncoding::Windows1252:
         break;

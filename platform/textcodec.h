@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // How a text file's bytes were decoded, so that it is written back in the same form.
@@ -27,6 +28,13 @@ bool encodeText(const QString& text, TextEncoding encoding, QByteArray& out);
 
 // True when every byte sequence of `bytes` is well-formed UTF-8.
 bool isValidUtf8(const QByteArray& bytes);
+
+// The UTF-8 byte-order mark.
+inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
+
+// The encoding a file's bytes are read in: UTF-8 (with or without its mark) when they are
+// valid UTF-8, Windows-1252 otherwise.
+TextEncoding detectEncoding(const QByteArray& bytes);
 
 // Line ends: CR LF, a lone CR and a lone LF each end one line; in the result each is "\n".
 QString normaliseLineEnds(const QString& text);
