@@ -1,6 +1,7 @@
 #include "platform/freememory.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
