@@ -144,16 +144,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<char*> args = withBenchDefaults(argc, argv);
-    int count = int(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"BraceCheckAfterLoad", "StdCountFloor"},
-                          {"BraceCheckAfterEdit", "StdCountFloor"},
-                          {"BraceCheckRepeated", "StdCountFloor"},
-                          {"CountBraces", "StdCountFloor"},
-                          {"MessageAlone", "StdCountFloor"}});
+    runWithRatios(argc, argv,
+                  {{"BraceCheckAfterLoad", "StdCountFloor"},
+                   {"BraceCheckAfterEdit", "StdCountFloor"},
+                   {"BraceCheckRepeated", "StdCountFloor"},
+                   {"CountBraces", "StdCountFloor"},
+                   {"MessageAlone", "StdCountFloor"}});
     benchmark::Shutdown();
     return 0;
 }

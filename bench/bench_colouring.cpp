@@ -14,12 +14,12 @@
 // painted, beside the same jump in the same pane uncoloured (floor_ms). until_coloured_ms
 // is how long after the key the last page has its colours.
 
+#include "benchkeys.h"
 #include "platform/configlexer.h"
 #include "platform/editoraccessibility.h"
 #include "platform/textpane.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -176,13 +176,6 @@ void TypeInMiddle(benchmark::State& state) {
     report(state, s, scenarioSeconds, floorSeconds);
 }
 
-void key(QWidget* editor, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(editor, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(editor, &up);
-}
-
 void PaneJumpToEnd(benchmark::State& state) {
     current.reset();
     PlainTextPane pane;
@@ -203,12 +196,12 @@ void PaneJumpToEnd(benchmark::State& state) {
     // on until that page has its colours.
     auto jump = [&](bool coloured, double& untilColoured) {
         editor->setLexer(coloured ? lexer : nullptr);
-        key(editor, Qt::Key_Home, Qt::ControlModifier);
-        key(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        key(editor, Qt::Key_Backspace, Qt::NoModifier);
+        sendKey(editor, Qt::Key_Home, Qt::ControlModifier);
+        sendKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        sendKey(editor, Qt::Key_Backspace, Qt::NoModifier);
         editor->viewport()->repaint();
         const auto t = Clock::now();
-        key(editor, Qt::Key_End, Qt::ControlModifier);
+        sendKey(editor, Qt::Key_End, Qt::ControlModifier);
         editor->viewport()->repaint();
         const double seconds = since(t);
         while (coloured && editor->SendScintilla(Sci::SCI_GETENDSTYLED) < length)

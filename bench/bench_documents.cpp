@@ -188,12 +188,7 @@ int main(int argc, char** argv) {
     if (arguments.value(1) == QLatin1String("--memory-child"))
         return memoryChild(arguments.value(2));
 
-    std::vector<char*> args = withBenchDefaults(argc, argv);
-    int count = int(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"Open", "OpenFloor"}, {"Save", "SaveFloor"}});
+    runWithRatios(argc, argv, {{"Open", "OpenFloor"}, {"Save", "SaveFloor"}});
     reportMemory(QApplication::applicationFilePath());
     benchmark::Shutdown();
     return 0;

@@ -3,13 +3,13 @@
 // whatever the size of the text before it. Each key is sent as a real key event and the
 // pane is painted before the time stops.
 
+#include "benchkeys.h"
 #include "benchratios.h"
 #include "platform/configlexer.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -65,11 +65,9 @@ public:
     }
 };
 
+// A key, and the pane painted after it.
 void press(QWidget* editor, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(editor, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(editor, &up);
+    sendKey(editor, key, modifiers, text);
     QApplication::processEvents();
 }
 
@@ -138,12 +136,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<char*> args = withBenchDefaults(argc, argv);
-    int count = int(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"TypeIn50MB", "TypeInSmallFloor"}, {"JumpIn50MB", "JumpInSmallFloor"}});
+    runWithRatios(argc, argv,
+                  {{"TypeIn50MB", "TypeInSmallFloor"}, {"JumpIn50MB", "JumpInSmallFloor"}});
     benchmark::Shutdown();
     return 0;
 }

@@ -50,3 +50,15 @@ inline std::vector<char*> withBenchDefaults(int argc, char** argv) {
     args.push_back(nullptr);
     return args;
 }
+
+// Runs the benchmarks chosen on the command line with the defaults above, then prints the
+// ratio of each scenario to its floor. benchmark::Shutdown() is left to the caller.
+inline void runWithRatios(int argc, char** argv,
+                          const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<char*> args = withBenchDefaults(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(pairs);
+}
