@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfdocumentbuilder.h"
 
 #include "platform/jpegdecoder.h"
+#include "platform/rtf/rtfpieces.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -105,6 +106,25 @@ QList<QTextOption::Tab> tabPositions(const RtfParaFormat& format, int defaultTab
             add(next, QTextOption::LeftTab);
     }
     return tabs;
+}
+
+bool endsPiece(QChar c) {
+    return c == u' ' || c == QChar::LineSeparator;
+}
+
+// Whether a piece may end before text[i] without parting a character from what belongs to
+// it: the second half of a surrogate pair, a combining mark, a joiner or a variation
+// selector.
+bool mayEndBefore(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isLowSurrogate() || c.unicode() == 0x200D ||
+        (c.unicode() >= 0xFE00 && c.unicode() <= 0xFE0F))
+        return false;
+    if (i > 0 && text[i - 1].unicode() == 0x200D)
+        return false;
+    const QChar::Category category = c.category();
+    return category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+           category != QChar::Mark_Enclosing;
 }
 
 } // namespace
@@ -244,11 +264,101 @@ void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) 
     const QTextCharFormat& f = charFormat(format);
     if (!m_blockHasTab && text.contains(u'\t'))
         m_blockHasTab = true;
-    m_cursor.insertText(text, f);
     m_lastCharFormat = f;
+    const qsizetype size = text.size();
+    if (m_blockLength + size < PieceLength && m_unbroken + size < MaxUnbroken) {
+        // No piece can end in this run.
+        m_cursor.insertText(text, f);
+        m_blockLength += int(size);
+        qsizetype last = size - 1;
+        while (last >= 0 && !endsPiece(text[last]))
+            --last;
+        m_unbroken = last < 0 ? m_unbroken + int(size) : int(size - 1 - last);
+        return;
+    }
+    qsizetype from = 0; // the start of what is not inserted yet
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (endsPiece(c)) {
+            if (m_blockLength >= PieceLength) {
+                insertRun(text, from, i, f);
+                endPiece(c.unicode()); // the break stands for the character
+                from = i + 1;
+                continue;
+            }
+            ++m_blockLength;
+            m_unbroken = 0;
+            continue;
+        }
+        if (m_unbroken >= MaxUnbroken &&
+            (mayEndBefore(text, i) || (m_unbroken >= 2 * MaxUnbroken && !c.isLowSurrogate()))) {
+            insertRun(text, from, i, f);
+            endPiece(0);
+            from = i;
+        }
+        ++m_blockLength;
+        ++m_unbroken;
+    }
+    insertRun(text, from, size, f);
+}
+
+void RtfDocumentBuilder::insertRun(const QString& text, qsizetype from, qsizetype to,
+                                   const QTextCharFormat& f) {
+    if (to <= from)
+        return;
+    m_cursor.insertText(from == 0 && to == text.size() ? text : text.mid(from, to - from), f);
+}
+
+void RtfDocumentBuilder::endPiece(char16_t replaced) {
+    if (m_paragraphStart < 0)
+        m_paragraphStart = m_cursor.block().position();
+    // The piece takes the paragraph's format when the paragraph ends (formatPieces).
+    QTextBlockFormat piece = m_blockFormatQt;
+    piece.setProperty(kRtfPieceProperty, int(replaced));
+    m_cursor.insertBlock(piece, m_lastCharFormat);
+    ++m_pieces;
+    m_blockLength = 0;
+    m_unbroken = 0;
+}
+
+// Gives the paragraph that ends in the current block its format; when it is in pieces,
+// space before and the first-line indent go to the first piece only, space after to the
+// last only.
+void RtfDocumentBuilder::formatParagraph(const RtfParaFormat& format) {
+    if (m_paragraphStart < 0) {
+        setBlockFormat(format);
+        return;
+    }
+    const QVariant lastPiece = m_cursor.blockFormat().property(kRtfPieceProperty);
+    setBlockFormat(format);
+    const QTextBlock last = m_cursor.block();
+    const QTextBlockFormat whole = m_blockFormatQt;
+    QTextBlockFormat first = whole;
+    first.clearProperty(QTextFormat::BlockBottomMargin);
+    QTextBlockFormat later = whole;
+    later.clearProperty(QTextFormat::BlockTopMargin);
+    later.clearProperty(QTextFormat::TextIndent);
+    QTextBlockFormat middle = later;
+    middle.clearProperty(QTextFormat::BlockBottomMargin);
+
+    QTextBlock block = m_document->findBlock(m_paragraphStart);
+    QTextCursor(block).setBlockFormat(first);
+    for (block = block.next(); block.isValid(); block = block.next()) {
+        QTextBlockFormat f = block == last ? later : middle;
+        f.setProperty(kRtfPieceProperty,
+                      block == last ? lastPiece : block.blockFormat().property(kRtfPieceProperty));
+        QTextCursor(block).setBlockFormat(f);
+        if (block == last)
+            break;
+    }
+    m_paragraphStart = -1;
 }
 
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    if (m_unbroken >= MaxUnbroken)
+        endPiece(0);
+    ++m_blockLength;
+    ++m_unbroken;
     // Decoded pictures share one budget of pixels and a bounded number of resources;
     // past either, a picture shows the placeholder.
     QImage image;
@@ -303,10 +413,12 @@ QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, co
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
-    setBlockFormat(format);
+    formatParagraph(format);
     // Explicit formats spare the cursor looking up the current ones.
     m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
     m_blockHasTab = false;
+    m_blockLength = 0;
+    m_unbroken = 0;
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
@@ -340,12 +452,15 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_blockFormatQt = QTextBlockFormat();
     m_blockFormatTabs = false;
     m_blockHasTab = false;
+    m_blockLength = 0;
+    m_unbroken = 0;
+    m_paragraphStart = -1;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfParaFormat& format) {
-    setBlockFormat(format);
+    formatParagraph(format);
 }
 
 void RtfDocumentBuilder::rowEnd() {
@@ -361,6 +476,9 @@ void RtfDocumentBuilder::tableEnd() {
     m_blockFormatQt = QTextBlockFormat();
     m_blockFormatTabs = false;
     m_blockHasTab = false;
+    m_blockLength = 0;
+    m_unbroken = 0;
+    m_paragraphStart = -1;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;
@@ -387,7 +505,7 @@ void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
     if (m_finished)
         return;
     if (!m_table)
-        setBlockFormat(format);
+        formatParagraph(format);
     m_cursor.endEditBlock();
     m_finished = true;
 }

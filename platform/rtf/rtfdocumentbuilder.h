@@ -15,14 +15,22 @@ class QTextTable;
 // Builds a QTextDocument from the interpreter's output: one edit block, undo off, one
 // cached QTextCharFormat per run format, block formats set only where they change.
 // Pictures are decoded within a budget for the whole document; the rest share one small
-// placeholder image.
+// placeholder image. Long paragraphs are held in pieces (rtfpieces.h).
 class RtfDocumentBuilder : public RtfOutput {
 public:
     // Pixels all decoded pictures of one document may hold together.
     static constexpr qint64 PixelBudget = 32 * 1024 * 1024;
 
+    // A piece ends at the first space or line separator past this many characters...
+    static constexpr int PieceLength = 4000;
+    // ...or, in a stretch without either, after this many.
+    static constexpr int MaxUnbroken = 2000;
+
     explicit RtfDocumentBuilder(QTextDocument* document);
     ~RtfDocumentBuilder() override;
+
+    // The blocks made so far that continue a paragraph.
+    int pieces() const { return m_pieces; }
 
     void text(const QString& text, const RtfCharFormat& format) override;
     void picture(const RtfPicture& picture, const RtfCharFormat& format) override;
@@ -39,6 +47,9 @@ private:
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
     QTextImageFormat imageFormat(const RtfCharFormat& format, const QString& name, QSize size);
     void setBlockFormat(const RtfParaFormat& format);
+    void insertRun(const QString& text, qsizetype from, qsizetype to, const QTextCharFormat& f);
+    void endPiece(char16_t replaced);
+    void formatParagraph(const RtfParaFormat& format);
 
     QTextDocument* m_document;
     QTextCursor m_cursor;
@@ -56,6 +67,10 @@ private:
     std::vector<ConvertedBlockFormat> m_convertedFormats; // the last few
     size_t m_nextConverted = 0;
     QTextCharFormat m_lastCharFormat; // of the last text inserted
+    int m_blockLength = 0;            // characters in the current block
+    int m_unbroken = 0;               // of them, since the last space or line separator
+    int m_paragraphStart = -1;        // where the paragraph's first piece starts, once split
+    int m_pieces = 0;
     QTextTable* m_table = nullptr;
     int m_row = -1;
     int m_column = -1;
