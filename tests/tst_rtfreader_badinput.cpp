@@ -1,6 +1,7 @@
 // The RTF reader on broken and hostile input: every case loads what it can, in bounded
 // time, without crashing.
 #include "platform/rtf/rtfinterpreter.h"
+#include "platform/rtf/rtfpieces.h"
 #include "platform/rtf/rtfplainmodel.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -37,8 +38,11 @@ QByteArray fixture(const QString& name) {
     return file.readAll();
 }
 
+// The text as a pane shows it: a long paragraph held in pieces reads as one.
 QString shownText(QTextDocument& document) {
-    return document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    return RtfPieceBreaks(document)
+        .shownText(document.toRawText())
+        .replace(QChar::ParagraphSeparator, u'\n');
 }
 
 } // namespace
