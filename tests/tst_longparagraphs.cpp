@@ -1,6 +1,6 @@
-// Long paragraphs in a rich pane. They are held in several blocks so that they lay out
-// quickly; the pane still shows and gives back every character, format and position as
-// one paragraph would.
+// Long paragraphs in a rich pane are held in several blocks, and thousands of short ones
+// share blocks, so that they lay out quickly; the pane still shows and gives back every
+// character, format and position as the paragraphs themselves would.
 #include "platform/textpane.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -60,6 +60,7 @@ private slots:
     void paragraphFormatOnPieces();
     void selectionAcrossPieces();
     void longLineOfPlainText();
+    void manyParagraphs();
 };
 
 void LongParagraphTest::everyCharacterKept_data() {
@@ -220,6 +221,91 @@ void LongParagraphTest::longLineOfPlainText() {
     QCOMPARE(pane.firstLine(), words(12000));
     (void)pane.document()->documentLayout()->documentSize();
     QVERIFY(pane.document()->lastBlock().layout()->lineCount() > 0);
+}
+
+void LongParagraphTest::manyParagraphs() {
+    // Thousands of paragraphs, some empty, some bold, some with a tab; then centred ones,
+    // a right-to-left one, one with space after, and a table.
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    QStringList lines;
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 50 == 7) {
+            rtf += "\\par ";
+            lines += QString();
+        } else if (i % 10 == 3) {
+            rtf += "{\\b bold " + QByteArray::number(i) + "}\\par ";
+            lines += u"bold "_qs + QString::number(i);
+        } else if (i % 10 == 5) {
+            rtf += "a\\tab " + QByteArray::number(i) + "\\par ";
+            lines += u"a\t"_qs + QString::number(i);
+        } else {
+            rtf += "line " + QByteArray::number(i) + "\\par ";
+            lines += u"line "_qs + QString::number(i);
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        rtf += "\\pard\\qc centred " + QByteArray::number(i) + "\\par ";
+        lines += u"centred "_qs + QString::number(i);
+    }
+    rtf += "\\pard \\u1513?\\u1500?\\u1493?\\u1501?\\par after\\par ";
+    lines += u"\u05E9\u05DC\u05D5\u05DD"_qs;
+    lines += u"after"_qs;
+    rtf += "\\pard\\sa240 spaced\\par\\pard last\\par ";
+    lines += u"spaced"_qs;
+    lines += u"last"_qs;
+    rtf += "\\trowd\\cellx3000\\pard\\intbl cell\\cell\\row\\pard end}";
+    RichTextPane pane;
+    load(pane, rtf);
+    QTextDocument* document = pane.document();
+    QVERIFY2(document->blockCount() < 3000, "short paragraphs did not share blocks");
+
+    // Every character, each paragraph end as a line break.
+    const QString text = pane.text();
+    const QString expected = lines.join(u'\n') + u'\n';
+    QCOMPARE(text.left(expected.size()), expected);
+    QVERIFY(text.endsWith(u"end"_qs));
+    QCOMPARE(pane.firstLine(), u"line 0"_qs);
+
+    // Positions, selection and copying as for separate paragraphs.
+    const int at = int(text.indexOf(u"line 4502\nbold 4503"_qs));
+    pane.setSelStart(at);
+    pane.setSelLength(19);
+    QCOMPARE(pane.selectedText(), u"line 4502\nbold 4503"_qs);
+    pane.richEditor()->copy();
+    QCOMPARE(QApplication::clipboard()->text(), u"line 4502\nbold 4503"_qs);
+    pane.setSelStart(at + 10);
+    pane.setSelLength(4);
+    QVERIFY(isBold(pane.textCursor().charFormat()));
+
+    // Paragraphs of another format, right-to-left text and the table have blocks of their own.
+    const QTextBlock centred = document->findBlock(int(text.indexOf(u"centred 0"_qs)));
+    QCOMPARE(centred.blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(centred.previous().blockFormat().alignment(), Qt::AlignLeft);
+    const QTextBlock hebrew = document->findBlock(int(text.indexOf(u"\u05E9"_qs)));
+    QCOMPARE(hebrew.text(), lines[6005]);
+    QCOMPARE(hebrew.textDirection(), Qt::RightToLeft);
+    const QTextBlock last = document->findBlock(int(text.indexOf(u"last"_qs)));
+    QCOMPARE(last.text(), u"last"_qs);
+
+    // Laid out, the lines stand where separate paragraphs would put them: the same text
+    // set as plain paragraphs, all in one format, is as tall.
+    QStringList plainLines;
+    QByteArray plainRtf = "{\\rtf1 ";
+    for (int i = 0; i < 5000; ++i) {
+        plainLines += i % 9 == 4 ? QString() : u"line "_qs + QString::number(i);
+        plainRtf += plainLines.back().toLatin1() + "\\par ";
+    }
+    RichTextPane joined;
+    load(joined, plainRtf + "}");
+    QVERIFY(joined.document()->blockCount() < 3000);
+    RichTextPane separate;
+    separate.resize(600, 400);
+    separate.show();
+    separate.setText(plainLines.join(u'\n') + u'\n');
+    QCOMPARE(separate.document()->blockCount(), 5001);
+    QCOMPARE(joined.text(), separate.text());
+    QCOMPARE(joined.document()->documentLayout()->documentSize(),
+             separate.document()->documentLayout()->documentSize());
 }
 
 QTEST_MAIN(LongParagraphTest)

@@ -127,6 +127,33 @@ bool mayEndBefore(const QString& text, qsizetype i) {
            category != QChar::Mark_Enclosing;
 }
 
+// Whether the text holds a character that could make its paragraph right-to-left or be
+// reordered with the text around it.
+bool holdsRightToLeft(const QString& text) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x0590)
+            continue;
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < size && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(u, text[++i].unicode());
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
@@ -262,10 +289,14 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
     const QTextCharFormat& f = charFormat(format);
-    if (!m_blockHasTab && text.contains(u'\t'))
-        m_blockHasTab = true;
-    m_lastCharFormat = f;
     const qsizetype size = text.size();
+    if (m_joinAt >= 0 && m_blockLength + size >= MaxUnbroken)
+        separateParagraph(); // the block is full
+    if (!m_paragraphHasTab && text.contains(u'\t'))
+        m_paragraphHasTab = m_blockHasTab = true;
+    if (!m_paragraphRtl && holdsRightToLeft(text))
+        m_paragraphRtl = true;
+    m_lastCharFormat = f;
     if (m_blockLength + size < PieceLength && m_unbroken + size < MaxUnbroken) {
         // No piece can end in this run.
         m_cursor.insertText(text, f);
@@ -355,6 +386,8 @@ void RtfDocumentBuilder::formatParagraph(const RtfParaFormat& format) {
 }
 
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    if (m_joinAt >= 0 && m_blockLength + 1 >= MaxUnbroken)
+        separateParagraph();
     if (m_unbroken >= MaxUnbroken)
         endPiece(0);
     ++m_blockLength;
@@ -413,15 +446,63 @@ QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, co
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
+    const bool inPieces = m_paragraphStart >= 0;
+    if (m_joinAt >= 0 && (m_paragraphRtl || !(format == m_blockFormat)))
+        separateParagraph();
     formatParagraph(format);
-    // Explicit formats spare the cursor looking up the current ones.
-    m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
-    m_blockHasTab = false;
-    m_blockLength = 0;
-    m_unbroken = 0;
+    if (!inPieces && mayJoin(format)) {
+        // Qt spends time on every block: past a few thousand, the next paragraph shares
+        // this block, after a line separator marked as standing for the paragraph end.
+        if (!m_joinFormat.hasProperty(kRtfPieceProperty) || m_joinBase != m_lastCharFormat) {
+            m_joinBase = m_lastCharFormat;
+            m_joinFormat = m_lastCharFormat;
+            m_joinFormat.setProperty(kRtfPieceProperty, int(u'\n'));
+        }
+        m_joinAt = m_cursor.position();
+        m_cursor.insertText(QString(QChar::LineSeparator), m_joinFormat);
+        ++m_pieces;
+        ++m_blockLength;
+        m_blockLengthAtJoin = m_blockLength;
+        m_unbroken = 0;
+    } else {
+        // Explicit formats spare the cursor looking up the current ones.
+        m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
+        m_joinAt = -1;
+        m_blockHasTab = false;
+        m_blockLength = 0;
+        m_unbroken = 0;
+    }
+    m_paragraphHasTab = false;
+    m_paragraphRtl = false;
+}
+
+// A paragraph shares its block with the next one only where nothing shows the difference
+// between a line separator and a block break: no space before or after, no first-line
+// indent, no right-to-left text, outside tables; and while the block is short.
+bool RtfDocumentBuilder::mayJoin(const RtfParaFormat& format) const {
+    return !m_table && !m_paragraphRtl && m_blockLength < MaxUnbroken && format.spaceBefore == 0 &&
+           format.spaceAfter == 0 && format.firstIndent == 0 &&
+           m_document->blockCount() >= JoinAfter;
+}
+
+// The current paragraph leaves the block it shares with the paragraphs before it: the line
+// separator before it becomes a block break, the block keeping the format they share.
+void RtfDocumentBuilder::separateParagraph() {
+    if (m_joinAt < 0)
+        return;
+    QTextCursor at(m_document);
+    at.setPosition(m_joinAt);
+    at.setPosition(m_joinAt + 1, QTextCursor::KeepAnchor);
+    at.removeSelectedText();
+    at.insertBlock(m_blockFormatQt, m_joinBase);
+    --m_pieces;
+    m_blockLength -= m_blockLengthAtJoin;
+    m_blockHasTab = m_paragraphHasTab;
+    m_joinAt = -1;
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
+    separateParagraph();
     const int columns = qBound(1, columnsHint, 64);
     if (!m_table) {
         // A table inserted in a non-empty block would split it; start it on its own.
@@ -455,6 +536,9 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_blockLength = 0;
     m_unbroken = 0;
     m_paragraphStart = -1;
+    m_joinAt = -1;
+    m_paragraphHasTab = false;
+    m_paragraphRtl = false;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
@@ -479,6 +563,9 @@ void RtfDocumentBuilder::tableEnd() {
     m_blockLength = 0;
     m_unbroken = 0;
     m_paragraphStart = -1;
+    m_joinAt = -1;
+    m_paragraphHasTab = false;
+    m_paragraphRtl = false;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;
@@ -504,8 +591,11 @@ void RtfDocumentBuilder::defaultTabWidth(int twips) {
 void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
     if (m_finished)
         return;
-    if (!m_table)
+    if (!m_table) {
+        if (m_joinAt >= 0 && (m_paragraphRtl || !(format == m_blockFormat)))
+            separateParagraph();
         formatParagraph(format);
+    }
     m_cursor.endEditBlock();
     m_finished = true;
 }

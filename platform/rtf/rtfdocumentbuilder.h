@@ -25,11 +25,14 @@ public:
     static constexpr int PieceLength = 4000;
     // ...or, in a stretch without either, after this many.
     static constexpr int MaxUnbroken = 2000;
+    // Past this many blocks, short paragraphs alike share blocks.
+    static constexpr int JoinAfter = 2000;
 
     explicit RtfDocumentBuilder(QTextDocument* document);
     ~RtfDocumentBuilder() override;
 
-    // The blocks made so far that continue a paragraph.
+    // The block breaks and line separators made so far that do not stand for what they
+    // are (rtfpieces.h).
     int pieces() const { return m_pieces; }
 
     void text(const QString& text, const RtfCharFormat& format) override;
@@ -50,6 +53,8 @@ private:
     void insertRun(const QString& text, qsizetype from, qsizetype to, const QTextCharFormat& f);
     void endPiece(char16_t replaced);
     void formatParagraph(const RtfParaFormat& format);
+    bool mayJoin(const RtfParaFormat& format) const;
+    void separateParagraph();
 
     QTextDocument* m_document;
     QTextCursor m_cursor;
@@ -70,6 +75,12 @@ private:
     int m_blockLength = 0;            // characters in the current block
     int m_unbroken = 0;               // of them, since the last space or line separator
     int m_paragraphStart = -1;        // where the paragraph's first piece starts, once split
+    int m_joinAt = -1; // the line separator before the paragraph, when it shares its block
+    int m_blockLengthAtJoin = 0;    // m_blockLength just after that separator
+    bool m_paragraphHasTab = false; // the current paragraph holds a tab character
+    bool m_paragraphRtl = false;    // ...or a right-to-left one
+    QTextCharFormat m_joinBase;     // the format of the text a separator ends
+    QTextCharFormat m_joinFormat;   // the same, marked as a paragraph end
     int m_pieces = 0;
     QTextTable* m_table = nullptr;
     int m_row = -1;

@@ -8,17 +8,29 @@
 RtfPieceBreaks::RtfPieceBreaks(const QTextDocument& document) {
     for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
-        if (!format.hasProperty(kRtfPieceProperty))
-            continue;
         const int breakAt = block.position() - 1;
-        if (breakAt < 0)
-            continue;
-        const int character = format.intProperty(kRtfPieceProperty);
-        if (character > 0 && character <= 0xFFFF) {
-            m_replacing.push_back(breakAt);
-            m_characters.push_back(char16_t(character));
-        } else {
-            m_added.push_back(breakAt);
+        if (format.hasProperty(kRtfPieceProperty) && breakAt >= 0) {
+            const int character = format.intProperty(kRtfPieceProperty);
+            if (character > 0 && character <= 0xFFFF) {
+                m_replacing.push_back(breakAt);
+                m_characters.push_back(char16_t(character));
+            } else {
+                m_added.push_back(breakAt);
+            }
+        }
+        // Line separators that stand for the end of a paragraph.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().hasProperty(kRtfPieceProperty))
+                continue;
+            const int character = fragment.charFormat().intProperty(kRtfPieceProperty);
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i] == QChar::LineSeparator && character > 0 && character <= 0xFFFF) {
+                    m_replacing.push_back(fragment.position() + int(i));
+                    m_characters.push_back(char16_t(character));
+                }
+            }
         }
     }
 }

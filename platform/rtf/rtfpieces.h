@@ -14,10 +14,15 @@ class QTextDocument;
 // its value is the character that the block break before it stands for (a space or a
 // line separator of the paragraph, turned into the break), or 0 where the break was
 // added inside a long stretch without one.
+//
+// Qt also spends time on every block: in a document of thousands of paragraphs, short
+// paragraphs of the same format share a block, each but the last ended by a line
+// separator whose character format carries the same property, with the value '\n'.
 constexpr int kRtfPieceProperty = QTextFormat::UserProperty + 0x100;
 
-// The block breaks of a document that end a piece, not a paragraph: what the document's
-// text shows there, and how positions in the document map to positions in that text.
+// The block breaks of a document that end a piece, not a paragraph, and the line separators
+// that end a paragraph: what the document's text shows there, and how positions in the
+// document map to positions in that text.
 class RtfPieceBreaks {
 public:
     RtfPieceBreaks() = default;
@@ -27,7 +32,8 @@ public:
     bool isEmpty() const { return m_replacing.empty() && m_added.empty(); }
 
     // The document's raw text (QTextDocument::toRawText) made into the text it shows: each
-    // break that stands for a character is that character again, added breaks are gone.
+    // break or separator that stands for a character is that character again, added
+    // breaks are gone.
     QString shownText(QString raw) const;
     // The position in the shown text of the document position `position`.
     int textPosition(int position) const;
