@@ -224,14 +224,17 @@ void LongParagraphTest::longLineOfPlainText() {
 }
 
 void LongParagraphTest::manyParagraphs() {
-    // Thousands of paragraphs, some empty, some bold, some with a tab; then centred ones,
-    // a right-to-left one, one with space after, and a table.
+    // Thousands of paragraphs, some empty, some bold, some with a tab or a line break;
+    // then centred ones, a right-to-left one, one with space after, and a table.
     QByteArray rtf = "{\\rtf1\\ansi ";
     QStringList lines;
     for (int i = 0; i < 6000; ++i) {
         if (i % 50 == 7) {
             rtf += "\\par ";
             lines += QString();
+        } else if (i % 100 == 11) {
+            rtf += "two\\line lines\\par ";
+            lines += u"two\u2028lines"_qs;
         } else if (i % 10 == 3) {
             rtf += "{\\b bold " + QByteArray::number(i) + "}\\par ";
             lines += u"bold "_qs + QString::number(i);

@@ -294,8 +294,8 @@ void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) 
         separateParagraph(); // the block is full
     if (!m_paragraphHasTab && text.contains(u'\t'))
         m_paragraphHasTab = m_blockHasTab = true;
-    if (!m_paragraphRtl && holdsRightToLeft(text))
-        m_paragraphRtl = true;
+    if (!m_paragraphApart && (text.contains(QChar::LineSeparator) || holdsRightToLeft(text)))
+        m_paragraphApart = true;
     m_lastCharFormat = f;
     if (m_blockLength + size < PieceLength && m_unbroken + size < MaxUnbroken) {
         // No piece can end in this run.
@@ -447,19 +447,18 @@ QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, co
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
     const bool inPieces = m_paragraphStart >= 0;
-    if (m_joinAt >= 0 && (m_paragraphRtl || !(format == m_blockFormat)))
+    if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
         separateParagraph();
     formatParagraph(format);
-    if (!inPieces && mayJoin(format)) {
+    const bool join = !inPieces && mayJoin(format);
+    if (join || m_joinAt >= 0)
+        markJoined();
+    if (join) {
         // Qt spends time on every block: past a few thousand, the next paragraph shares
-        // this block, after a line separator marked as standing for the paragraph end.
-        if (!m_joinFormat.hasProperty(kRtfPieceProperty) || m_joinBase != m_lastCharFormat) {
-            m_joinBase = m_lastCharFormat;
-            m_joinFormat = m_lastCharFormat;
-            m_joinFormat.setProperty(kRtfPieceProperty, int(u'\n'));
-        }
+        // this block, after a line separator that stands for the paragraph end.
+        m_joinBase = m_lastCharFormat;
         m_joinAt = m_cursor.position();
-        m_cursor.insertText(QString(QChar::LineSeparator), m_joinFormat);
+        m_cursor.insertText(QString(QChar::LineSeparator), m_lastCharFormat);
         ++m_pieces;
         ++m_blockLength;
         m_blockLengthAtJoin = m_blockLength;
@@ -473,16 +472,28 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
         m_unbroken = 0;
     }
     m_paragraphHasTab = false;
-    m_paragraphRtl = false;
+    m_paragraphApart = false;
 }
 
 // A paragraph shares its block with the next one only where nothing shows the difference
 // between a line separator and a block break: no space before or after, no first-line
-// indent, no right-to-left text, outside tables; and while the block is short.
+// indent, no right-to-left text, outside tables; and while the block is short. A paragraph
+// with a line separator of its own keeps a block of its own, so that every separator of
+// a shared block ends a paragraph.
 bool RtfDocumentBuilder::mayJoin(const RtfParaFormat& format) const {
-    return !m_table && !m_paragraphRtl && m_blockLength < MaxUnbroken && format.spaceBefore == 0 &&
-           format.spaceAfter == 0 && format.firstIndent == 0 &&
+    return !m_table && !m_paragraphApart && m_blockLength < MaxUnbroken &&
+           format.spaceBefore == 0 && format.spaceAfter == 0 && format.firstIndent == 0 &&
            m_document->blockCount() >= JoinAfter;
+}
+
+// Marks the current block as one whose line separators all end paragraphs; a new block
+// format for the paragraph just ended may have dropped the mark.
+void RtfDocumentBuilder::markJoined() {
+    QTextBlockFormat format = m_cursor.blockFormat();
+    if (format.boolProperty(kRtfJoinedProperty))
+        return;
+    format.setProperty(kRtfJoinedProperty, true);
+    m_cursor.setBlockFormat(format);
 }
 
 // The current paragraph leaves the block it shares with the paragraphs before it: the line
@@ -538,7 +549,7 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_paragraphStart = -1;
     m_joinAt = -1;
     m_paragraphHasTab = false;
-    m_paragraphRtl = false;
+    m_paragraphApart = false;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
@@ -565,7 +576,7 @@ void RtfDocumentBuilder::tableEnd() {
     m_paragraphStart = -1;
     m_joinAt = -1;
     m_paragraphHasTab = false;
-    m_paragraphRtl = false;
+    m_paragraphApart = false;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;
@@ -592,9 +603,11 @@ void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
     if (m_finished)
         return;
     if (!m_table) {
-        if (m_joinAt >= 0 && (m_paragraphRtl || !(format == m_blockFormat)))
+        if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
             separateParagraph();
         formatParagraph(format);
+        if (m_joinAt >= 0)
+            markJoined();
     }
     m_cursor.endEditBlock();
     m_finished = true;

@@ -55,6 +55,7 @@ private:
     void formatParagraph(const RtfParaFormat& format);
     bool mayJoin(const RtfParaFormat& format) const;
     void separateParagraph();
+    void markJoined();
 
     QTextDocument* m_document;
     QTextCursor m_cursor;
@@ -78,9 +79,8 @@ private:
     int m_joinAt = -1; // the line separator before the paragraph, when it shares its block
     int m_blockLengthAtJoin = 0;    // m_blockLength just after that separator
     bool m_paragraphHasTab = false; // the current paragraph holds a tab character
-    bool m_paragraphRtl = false;    // ...or a right-to-left one
-    QTextCharFormat m_joinBase;     // the format of the text a separator ends
-    QTextCharFormat m_joinFormat;   // the same, marked as a paragraph end
+    bool m_paragraphApart = false;  // ...or a line separator or right-to-left text
+    QTextCharFormat m_joinBase;     // the format of the text that separator ends
     int m_pieces = 0;
     QTextTable* m_table = nullptr;
     int m_row = -1;

@@ -18,24 +18,19 @@ RtfPieceBreaks::RtfPieceBreaks(const QTextDocument& document) {
                 m_added.push_back(breakAt);
             }
         }
-        // Line separators that stand for the end of a paragraph.
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().hasProperty(kRtfPieceProperty))
-                continue;
-            const int character = fragment.charFormat().intProperty(kRtfPieceProperty);
-            const QString text = fragment.text();
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                if (text[i] == QChar::LineSeparator && character > 0 && character <= 0xFFFF) {
-                    m_replacing.push_back(fragment.position() + int(i));
-                    m_characters.push_back(char16_t(character));
-                }
-            }
-        }
+        if (format.boolProperty(kRtfJoinedProperty))
+            m_joined.emplace_back(block.position(), block.length() - 1);
     }
 }
 
 QString RtfPieceBreaks::shownText(QString raw) const {
+    for (const auto& [start, length] : m_joined) {
+        const qsizetype end = std::min<qsizetype>(start + length, raw.size());
+        for (qsizetype i = start; i < end; ++i) {
+            if (raw[i] == QChar::LineSeparator)
+                raw[i] = u'\n';
+        }
+    }
     for (size_t i = 0; i < m_replacing.size(); ++i) {
         if (m_replacing[i] < raw.size())
             raw[m_replacing[i]] = QChar(m_characters[i]);

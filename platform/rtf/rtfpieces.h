@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -14,11 +15,13 @@ class QTextDocument;
 // its value is the character that the block break before it stands for (a space or a
 // line separator of the paragraph, turned into the break), or 0 where the break was
 // added inside a long stretch without one.
-//
+constexpr int kRtfPieceProperty = QTextFormat::UserProperty + 0x100;
+
 // Qt also spends time on every block: in a document of thousands of paragraphs, short
 // paragraphs of the same format share a block, each but the last ended by a line
-// separator whose character format carries the same property, with the value '\n'.
-constexpr int kRtfPieceProperty = QTextFormat::UserProperty + 0x100;
+// separator. Such a block carries this property; every line separator in it ends a
+// paragraph.
+constexpr int kRtfJoinedProperty = QTextFormat::UserProperty + 0x101;
 
 // The block breaks of a document that end a piece, not a paragraph, and the line separators
 // that end a paragraph: what the document's text shows there, and how positions in the
@@ -29,7 +32,7 @@ public:
     // Reads the breaks from the pieces' property.
     explicit RtfPieceBreaks(const QTextDocument& document);
 
-    bool isEmpty() const { return m_replacing.empty() && m_added.empty(); }
+    bool isEmpty() const { return m_replacing.empty() && m_added.empty() && m_joined.empty(); }
 
     // The document's raw text (QTextDocument::toRawText) made into the text it shows: each
     // break or separator that stands for a character is that character again, added
@@ -41,7 +44,8 @@ public:
     int documentPosition(int position) const;
 
 private:
-    std::vector<int> m_replacing;       // document positions
-    std::vector<char16_t> m_characters; // what each of those stands for
-    std::vector<int> m_added;           // document positions, ascending
+    std::vector<int> m_replacing;              // document positions
+    std::vector<char16_t> m_characters;        // what each of those stands for
+    std::vector<int> m_added;                  // document positions, ascending
+    std::vector<std::pair<int, int>> m_joined; // start and length of blocks of paragraphs
 };
