@@ -305,8 +305,10 @@ QByteArray hostileFile(int which) {
         return "{\\rtf1 " + QByteArray("rifle armour range reload magazine ").repeated(60000) + "}";
     case 8: // 2 MB of one word
         return "{\\rtf1 " + QByteArray(2 * 1024 * 1024, 'x') + "}";
-    default: // 2 MB of words on one line, a plain text file in a rich pane
+    case 9: // 2 MB of words on one line, a plain text file in a rich pane
         return QByteArray("rifle armour range reload magazine ").repeated(60000);
+    default: // 200,000 short lines of plain text in a rich pane
+        return QByteArray("a\n").repeated(200000);
     }
 }
 
@@ -338,7 +340,7 @@ BENCHMARK(BM_HostileFile)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->DenseRange(3, 9)
+    ->DenseRange(3, 10)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -100,8 +100,8 @@ qsizetype findPartner(QByteArrayView first, QByteArrayView second, qsizetype bra
     return walk(first, std::min(from, first.size() - 1), -1, c, seek, depth);
 }
 
-// The rich-text editor. What it copies is the text the pane shows: a long paragraph held in
-// pieces is copied whole.
+// The rich-text editor. What it copies is the text the pane shows, paragraphs held in
+// pieces or sharing blocks (rtfpieces.h) as they are.
 class RichEdit : public QTextEdit {
 public:
     explicit RichEdit(TextPane* pane)
@@ -313,20 +313,19 @@ void TextPane::setText(const QString& text) {
         for (int i = 0; i < 3; ++i)
             normalised.replace(QChar(kBreakingCharacters[i]), standIns[i]);
     }
-    // A line long enough to be held in pieces goes through the document builder; any other
-    // text is set as it is.
-    bool longLine = false;
-    for (qsizetype from = 0; from < normalised.size();) {
+    // A text with a line long enough to be held in pieces, or with lines enough to share
+    // blocks, goes through the document builder; any other is set as it is.
+    bool heavy = false;
+    int lines = 0;
+    for (qsizetype from = 0; from < normalised.size() && !heavy; ++lines) {
         qsizetype end = normalised.indexOf(u'\n', from);
         if (end < 0)
             end = normalised.size();
-        if (end - from >= RtfDocumentBuilder::MaxUnbroken) {
-            longLine = true;
-            break;
-        }
+        heavy =
+            end - from >= RtfDocumentBuilder::MaxUnbroken || lines >= RtfDocumentBuilder::JoinAfter;
         from = end + 1;
     }
-    if (longLine) {
+    if (heavy) {
         auto* document = new QTextDocument(this);
         document->setDefaultFont(m_editor->font());
         document->setDefaultTextOption(richEditor()->document()->defaultTextOption());

@@ -99,8 +99,8 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
 
-    // Rich-text mode: whether a long paragraph is held in pieces (rtfpieces.h). Positions
-    // and text are those the pane shows all the same.
+    // Rich-text mode: whether paragraphs are held in pieces or share blocks (rtfpieces.h).
+    // Positions and text are those of the paragraphs all the same.
     bool hasPieces() const { return m_hasPieces; }
 
     // Key sequences that belong to the window's menus: the editor does not claim them.

@@ -221,6 +221,19 @@ void LongParagraphTest::longLineOfPlainText() {
     QCOMPARE(pane.firstLine(), words(12000));
     (void)pane.document()->documentLayout()->documentSize();
     QVERIFY(pane.document()->lastBlock().layout()->lineCount() > 0);
+
+    // Thousands of lines share blocks, and come back as they were.
+    QStringList lines;
+    for (int i = 0; i < 6000; ++i)
+        lines += i % 7 == 3 ? QString() : u"line\t"_qs + QString::number(i);
+    lines += u"one\u2028two"_qs;
+    const QString many = lines.join(u'\n');
+    pane.setText(many);
+    QVERIFY(pane.document()->blockCount() < 3000);
+    QCOMPARE(pane.text(), many);
+    pane.setText(u"short\ntext"_qs);
+    QCOMPARE(pane.document()->blockCount(), 2);
+    QCOMPARE(pane.text(), u"short\ntext"_qs);
 }
 
 void LongParagraphTest::manyParagraphs() {
@@ -304,7 +317,7 @@ void LongParagraphTest::manyParagraphs() {
     RichTextPane separate;
     separate.resize(600, 400);
     separate.show();
-    separate.setText(plainLines.join(u'\n') + u'\n');
+    separate.richEditor()->setPlainText(plainLines.join(u'\n') + u'\n');
     QCOMPARE(separate.document()->blockCount(), 5001);
     QCOMPARE(joined.text(), separate.text());
     QCOMPARE(joined.document()->documentLayout()->documentSize(),

@@ -209,6 +209,7 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
         << "{\\rtf1 " + QByteArray(2 * 1024 * 1024, 'x') + "}";
     QTest::newRow("a 2 MB line of plain text")
         << QByteArray("rifle armour range reload magazine ").repeated(60000);
+    QTest::newRow("200,000 short lines of plain text") << QByteArray("a\n").repeated(200000);
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +
