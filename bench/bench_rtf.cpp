@@ -266,7 +266,8 @@ const ProbeResult& probeBaseline() {
 }
 
 // Hostile files, each loaded in a fresh process: time and peak memory beside the probe's
-// baseline (a one-word file). The aim for any file under 10 MB: 2 s and 300 MB.
+// baseline (a one-word file). The aim for any file under 10 MB: 2 s and 300 MB. Long
+// paragraphs, many runs in one and many paragraphs are as heavy as it gets for the layout.
 QByteArray hostileFile(int which) {
     switch (which) {
     case 0: // a few dozen pictures that claim a huge goal size
@@ -292,8 +293,22 @@ QByteArray hostileFile(int which) {
     }
     case 2: // 400,000 empty pictures
         return "{\\rtf1 " + QByteArray("{\\pict}").repeated(400000) + "}";
-    default: // a million nested groups
+    case 3: // a million nested groups
         return "{\\rtf1 " + QByteArray(1000000, '{') + "deep" + QByteArray(1000000, '}') + "}";
+    case 4: // one paragraph of 40,000 bold and plain runs, words of two letters
+        return "{\\rtf1 " + QByteArray("\\b ab\\b0  cd ").repeated(20000) + "}";
+    case 5: // one paragraph of 40,000 bold and plain runs with no space between
+        return "{\\rtf1 " + QByteArray("{\\b x}y").repeated(40000) + "}";
+    case 6: // 200,000 short paragraphs
+        return "{\\rtf1 " + QByteArray("a\\par ").repeated(200000) + "}";
+    case 7: // 2 MB of words in one paragraph
+        return "{\\rtf1 " + QByteArray("rifle armour range reload magazine ").repeated(60000) + "}";
+    case 8: // 2 MB of one word
+        return "{\\rtf1 " + QByteArray(2 * 1024 * 1024, 'x') + "}";
+    case 9: // 2 MB of words on one line, a plain text file in a rich pane
+        return QByteArray("rifle armour range reload magazine ").repeated(60000);
+    default: // 200,000 short lines of plain text in a rich pane
+        return QByteArray("a\n").repeated(200000);
     }
 }
 
@@ -325,7 +340,7 @@ BENCHMARK(BM_HostileFile)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->Arg(3)
+    ->DenseRange(3, 10)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

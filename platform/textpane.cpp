@@ -2,12 +2,14 @@
 
 #include "platform/editoraccessibility.h"
 #include "platform/errors.h"
+#include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfreader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -99,6 +101,31 @@ qsizetype findPartner(QByteArrayView first, QByteArrayView second, qsizetype bra
     return walk(first, std::min(from, first.size() - 1), -1, c, seek, depth);
 }
 
+// The rich-text editor. What it copies is the text the pane shows, paragraphs held in
+// pieces or sharing blocks (rtfpieces.h) as they are.
+class RichEdit : public QTextEdit {
+public:
+    explicit RichEdit(TextPane* pane)
+        : QTextEdit(pane)
+        , m_pane(pane) {}
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        QMimeData* data = QTextEdit::createMimeDataFromSelection();
+        if (!data || !m_pane->hasPieces())
+            return data;
+        // The editor's own data would make its plain text from the blocks when asked.
+        auto* shown = new QMimeData;
+        shown->setHtml(data->html());
+        shown->setText(m_pane->selectedText());
+        delete data;
+        return shown;
+    }
+
+private:
+    TextPane* m_pane;
+};
+
 // The editor sizes its fonts in points: a font sized in pixels is converted for the
 // widget's resolution.
 QFont inPoints(QFont font, const QWidget* widget) {
@@ -150,7 +177,7 @@ TextPane::TextPane(Mode mode, QWidget* parent)
                 matchBraces();
         });
     } else {
-        auto* edit = new QTextEdit(this);
+        auto* edit = new RichEdit(this);
         edit->setAcceptRichText(true);
         m_editor = edit;
     }
@@ -202,8 +229,9 @@ void TextPane::loadFromFile(const QString& path) {
         // Built apart from the view, then shown in one step.
         auto* document = new QTextDocument(this);
         document->setDefaultFont(m_editor->font());
-        buildRtfDocument(bytes, document);
-        replaceDocument(document);
+        const int pieces = buildRtfDocument(bytes, document);
+        replaceDocument(document, pieces > 0);
+        m_standIns.clear();
         return;
     }
     DecodedText decoded = decodeText(bytes);
@@ -217,12 +245,43 @@ void TextPane::setDocument(const DocumentText& document) {
     m_encoding = document.encoding;
 }
 
-void TextPane::replaceDocument(QTextDocument* document) {
+void TextPane::replaceDocument(QTextDocument* document, bool pieces) {
     QTextDocument* old = m_ownDocument;
     richEditor()->setDocument(document);
     m_ownDocument = document;
-    m_standIns.clear();
+    setPieces(pieces);
     delete old;
+}
+
+void TextPane::setPieces(bool pieces) {
+    m_hasPieces = pieces;
+    m_pieceBreaks = RtfPieceBreaks();
+    m_pieceBreaksValid = false;
+    if (pieces) {
+        // Read again after any change: breaks move with the text.
+        connect(document(), &QTextDocument::contentsChange, this, &TextPane::forgetPieceBreaks,
+                Qt::UniqueConnection);
+    }
+}
+
+void TextPane::forgetPieceBreaks() {
+    m_pieceBreaksValid = false;
+}
+
+const RtfPieceBreaks& TextPane::pieceBreaks() const {
+    if (!m_pieceBreaksValid) {
+        m_pieceBreaks = RtfPieceBreaks(*document());
+        m_pieceBreaksValid = true;
+    }
+    return m_pieceBreaks;
+}
+
+int TextPane::textPosition(int position) const {
+    return m_hasPieces ? pieceBreaks().textPosition(position) : position;
+}
+
+int TextPane::documentPosition(int position) const {
+    return m_hasPieces ? pieceBreaks().documentPosition(position) : position;
 }
 
 namespace {
@@ -265,8 +324,30 @@ void TextPane::setText(const QString& text) {
         for (int i = 0; i < 3; ++i)
             normalised.replace(QChar(kBreakingCharacters[i]), standIns[i]);
     }
+    // A text with a line long enough to be held in pieces, or with lines enough to share
+    // blocks, goes through the document builder; any other is set as it is.
+    bool heavy = false;
+    int lines = 0;
+    for (qsizetype from = 0; from < normalised.size() && !heavy; ++lines) {
+        qsizetype end = normalised.indexOf(u'\n', from);
+        if (end < 0)
+            end = normalised.size();
+        heavy =
+            end - from >= RtfDocumentBuilder::MaxUnbroken || lines >= RtfDocumentBuilder::JoinAfter;
+        from = end + 1;
+    }
+    if (heavy) {
+        auto* document = new QTextDocument(this);
+        document->setDefaultFont(m_editor->font());
+        document->setDefaultTextOption(richEditor()->document()->defaultTextOption());
+        const int pieces = buildTextDocument(normalised, document);
+        document->setUndoRedoEnabled(!isReadOnly());
+        replaceDocument(document, pieces > 0);
+    } else {
+        richEditor()->setPlainText(normalised);
+        setPieces(false);
+    }
     m_standIns = standIns;
-    richEditor()->setPlainText(normalised);
 }
 
 void TextPane::setUtf8Text(const QByteArray& utf8) {
@@ -320,6 +401,8 @@ QString TextPane::text() const {
     }
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
+    if (m_hasPieces)
+        raw = pieceBreaks().shownText(std::move(raw));
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     for (int i = 0; i < m_standIns.size(); ++i)
         raw.replace(m_standIns[i], QChar(kBreakingCharacters[i]));
@@ -354,6 +437,14 @@ QString TextPane::firstLine() const {
         const long end = send(Sci::SCI_GETLINEENDPOSITION, 0);
         const auto* bytes = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, 0, end));
         return QString::fromUtf8(bytes, end);
+    }
+    if (m_hasPieces) {
+        // The first paragraph may be held in several blocks.
+        const QString all = cachedText();
+        qsizetype end = 0;
+        while (end < all.size() && all[end] != u'\n' && all[end] != QChar::LineSeparator)
+            ++end;
+        return all.left(end);
     }
     return document()->firstBlock().text().section(QChar::LineSeparator, 0, 0);
 }
@@ -446,14 +537,14 @@ void TextPane::setTextCursor(const QTextCursor& cursor) {
 int TextPane::selStart() const {
     if (m_mode == Mode::Plain)
         return int(characterPosition(send(Sci::SCI_GETSELECTIONSTART)));
-    return textCursor().selectionStart();
+    return textPosition(textCursor().selectionStart());
 }
 
 int TextPane::selLength() const {
     if (m_mode == Mode::Plain)
         return int(characterPosition(send(Sci::SCI_GETSELECTIONEND))) - selStart();
     const QTextCursor cursor = textCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    return textPosition(cursor.selectionEnd()) - textPosition(cursor.selectionStart());
 }
 
 QString TextPane::selectedText() const {
@@ -464,6 +555,8 @@ QString TextPane::selectedText() const {
             reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, start, end - start));
         return QString::fromUtf8(bytes, end - start);
     }
+    if (m_hasPieces)
+        return cachedText().mid(selStart(), selLength());
     QString selected = textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return selected;
@@ -477,7 +570,7 @@ void TextPane::setSelStart(int position) {
     }
     QTextCursor cursor(document());
     const int last = document()->characterCount() - 1;
-    cursor.setPosition(qBound(0, position, qMax(0, last)));
+    cursor.setPosition(qBound(0, documentPosition(position), qMax(0, last)));
     setTextCursor(cursor);
 }
 
@@ -493,8 +586,9 @@ void TextPane::setSelLength(int length) {
     const int start = selStart();
     QTextCursor cursor(document());
     const int last = qMax(0, document()->characterCount() - 1);
-    cursor.setPosition(qBound(0, start, last));
-    cursor.setPosition(qBound(0, start + qMax(0, length), last), QTextCursor::KeepAnchor);
+    cursor.setPosition(qBound(0, documentPosition(start), last));
+    cursor.setPosition(qBound(0, documentPosition(start + qMax(0, length)), last),
+                       QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     richEditor()->ensureCursorVisible();
 }
@@ -502,8 +596,11 @@ void TextPane::setSelLength(int length) {
 void TextPane::setReadOnly(bool readOnly) {
     if (auto* code = codeEditor())
         code->setReadOnly(readOnly);
-    else
+    else {
         richEditor()->setReadOnly(readOnly);
+        // Nothing to undo in a pane the user cannot change.
+        document()->setUndoRedoEnabled(!readOnly);
+    }
 }
 
 bool TextPane::isReadOnly() const {

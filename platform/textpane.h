@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/documentfile.h"
+#include "platform/rtf/rtfpieces.h"
 #include "platform/textcodec.h"
 
 #include <QAbstractScrollArea>
@@ -98,6 +99,10 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
 
+    // Rich-text mode: whether paragraphs are held in pieces or share blocks (rtfpieces.h).
+    // Positions and text are those of the paragraphs all the same.
+    bool hasPieces() const { return m_hasPieces; }
+
     // Key sequences that belong to the window's menus: the editor does not claim them.
     void setReservedShortcuts(const QList<QKeySequence>& shortcuts);
     // The menu that opens with the right mouse button over the pane.
@@ -134,7 +139,13 @@ private:
     void editorTextChanged();
 
     // Shows a document built for the rich-text editor, deleting the one built before.
-    void replaceDocument(QTextDocument* document);
+    void replaceDocument(QTextDocument* document, bool pieces);
+    void setPieces(bool pieces);
+    void forgetPieceBreaks();
+    const RtfPieceBreaks& pieceBreaks() const;
+    // Rich-text mode: positions in the document and in text().
+    int textPosition(int position) const;
+    int documentPosition(int position) const;
 
     mutable QString m_cachedText;
     mutable QPointer<QTextDocument> m_cachedFrom; // the document m_cachedText was read from
@@ -149,6 +160,9 @@ private:
     // them keeps each as a stand-in character it does not otherwise hold (empty: none
     // needed).
     QString m_standIns;
+    bool m_hasPieces = false;
+    mutable RtfPieceBreaks m_pieceBreaks;
+    mutable bool m_pieceBreaksValid = false;
 
     // Plain-text mode.
     QsciLexer* m_lexer = nullptr;

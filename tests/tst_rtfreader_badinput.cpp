@@ -1,6 +1,7 @@
 // The RTF reader on broken and hostile input: every case loads what it can, in bounded
 // time, without crashing.
 #include "platform/rtf/rtfinterpreter.h"
+#include "platform/rtf/rtfpieces.h"
 #include "platform/rtf/rtfplainmodel.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -37,8 +38,11 @@ QByteArray fixture(const QString& name) {
     return file.readAll();
 }
 
+// The text as a pane shows it: a long paragraph held in pieces reads as one.
 QString shownText(QTextDocument& document) {
-    return document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    return RtfPieceBreaks(document)
+        .shownText(document.toRawText())
+        .replace(QChar::ParagraphSeparator, u'\n');
 }
 
 } // namespace
@@ -193,6 +197,19 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
         << "{\\rtf1 a" +
                QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt .").repeated(200000) +
                "x" + QByteArray("}}").repeated(200000) + "b}";
+    QTest::newRow("a paragraph of 40,000 bold and plain runs")
+        << "{\\rtf1 " + QByteArray("\\b ab\\b0  cd ").repeated(20000) + "}";
+    QTest::newRow("a paragraph of 40,000 bold and plain runs without a space")
+        << "{\\rtf1 " + QByteArray("{\\b x}y").repeated(40000) + "}";
+    QTest::newRow("200,000 short paragraphs")
+        << "{\\rtf1 " + QByteArray("a\\par ").repeated(200000) + "}";
+    QTest::newRow("a paragraph of 2 MB of words")
+        << "{\\rtf1 " + QByteArray("rifle armour range reload magazine ").repeated(60000) + "}";
+    QTest::newRow("a paragraph of one 2 MB word")
+        << "{\\rtf1 " + QByteArray(2 * 1024 * 1024, 'x') + "}";
+    QTest::newRow("a 2 MB line of plain text")
+        << QByteArray("rifle armour range reload magazine ").repeated(60000);
+    QTest::newRow("200,000 short lines of plain text") << QByteArray("a\n").repeated(200000);
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfdocumentbuilder.h"
 
 #include "platform/jpegdecoder.h"
+#include "platform/rtf/rtfpieces.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -105,6 +106,52 @@ QList<QTextOption::Tab> tabPositions(const RtfParaFormat& format, int defaultTab
             add(next, QTextOption::LeftTab);
     }
     return tabs;
+}
+
+bool endsPiece(QChar c) {
+    return c == u' ' || c == QChar::LineSeparator;
+}
+
+// Whether a piece may end before text[i] without parting a character from what belongs to
+// it: the second half of a surrogate pair, a combining mark, a joiner or a variation
+// selector.
+bool mayEndBefore(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isLowSurrogate() || c.unicode() == 0x200D ||
+        (c.unicode() >= 0xFE00 && c.unicode() <= 0xFE0F))
+        return false;
+    if (i > 0 && text[i - 1].unicode() == 0x200D)
+        return false;
+    const QChar::Category category = c.category();
+    return category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+           category != QChar::Mark_Enclosing;
+}
+
+// Whether the text holds a character that could make its paragraph right-to-left or be
+// reordered with the text around it.
+bool holdsRightToLeft(const QString& text) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x0590)
+            continue;
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < size && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(u, text[++i].unicode());
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -242,13 +289,109 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
     const QTextCharFormat& f = charFormat(format);
-    if (!m_blockHasTab && text.contains(u'\t'))
-        m_blockHasTab = true;
-    m_cursor.insertText(text, f);
+    const qsizetype size = text.size();
+    if (m_joinAt >= 0 && m_blockLength + size >= MaxUnbroken)
+        separateParagraph(); // the block is full
+    if (!m_paragraphHasTab && text.contains(u'\t'))
+        m_paragraphHasTab = m_blockHasTab = true;
+    if (!m_paragraphApart && (text.contains(QChar::LineSeparator) || holdsRightToLeft(text)))
+        m_paragraphApart = true;
     m_lastCharFormat = f;
+    if (m_blockLength + size < PieceLength && m_unbroken + size < MaxUnbroken) {
+        // No piece can end in this run.
+        m_cursor.insertText(text, f);
+        m_blockLength += int(size);
+        qsizetype last = size - 1;
+        while (last >= 0 && !endsPiece(text[last]))
+            --last;
+        m_unbroken = last < 0 ? m_unbroken + int(size) : int(size - 1 - last);
+        return;
+    }
+    qsizetype from = 0; // the start of what is not inserted yet
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (endsPiece(c)) {
+            if (m_blockLength >= PieceLength) {
+                insertRun(text, from, i, f);
+                endPiece(c.unicode()); // the break stands for the character
+                from = i + 1;
+                continue;
+            }
+            ++m_blockLength;
+            m_unbroken = 0;
+            continue;
+        }
+        if (m_unbroken >= MaxUnbroken &&
+            (mayEndBefore(text, i) || (m_unbroken >= 2 * MaxUnbroken && !c.isLowSurrogate()))) {
+            insertRun(text, from, i, f);
+            endPiece(0);
+            from = i;
+        }
+        ++m_blockLength;
+        ++m_unbroken;
+    }
+    insertRun(text, from, size, f);
+}
+
+void RtfDocumentBuilder::insertRun(const QString& text, qsizetype from, qsizetype to,
+                                   const QTextCharFormat& f) {
+    if (to <= from)
+        return;
+    m_cursor.insertText(from == 0 && to == text.size() ? text : text.mid(from, to - from), f);
+}
+
+void RtfDocumentBuilder::endPiece(char16_t replaced) {
+    if (m_paragraphStart < 0)
+        m_paragraphStart = m_cursor.block().position();
+    // The piece takes the paragraph's format when the paragraph ends (formatPieces).
+    QTextBlockFormat piece = m_blockFormatQt;
+    piece.setProperty(kRtfPieceProperty, int(replaced));
+    m_cursor.insertBlock(piece, m_lastCharFormat);
+    ++m_pieces;
+    m_blockLength = 0;
+    m_unbroken = 0;
+}
+
+// Gives the paragraph that ends in the current block its format; when it is in pieces,
+// space before and the first-line indent go to the first piece only, space after to the
+// last only.
+void RtfDocumentBuilder::formatParagraph(const RtfParaFormat& format) {
+    if (m_paragraphStart < 0) {
+        setBlockFormat(format);
+        return;
+    }
+    const QVariant lastPiece = m_cursor.blockFormat().property(kRtfPieceProperty);
+    setBlockFormat(format);
+    const QTextBlock last = m_cursor.block();
+    const QTextBlockFormat whole = m_blockFormatQt;
+    QTextBlockFormat first = whole;
+    first.clearProperty(QTextFormat::BlockBottomMargin);
+    QTextBlockFormat later = whole;
+    later.clearProperty(QTextFormat::BlockTopMargin);
+    later.clearProperty(QTextFormat::TextIndent);
+    QTextBlockFormat middle = later;
+    middle.clearProperty(QTextFormat::BlockBottomMargin);
+
+    QTextBlock block = m_document->findBlock(m_paragraphStart);
+    QTextCursor(block).setBlockFormat(first);
+    for (block = block.next(); block.isValid(); block = block.next()) {
+        QTextBlockFormat f = block == last ? later : middle;
+        f.setProperty(kRtfPieceProperty,
+                      block == last ? lastPiece : block.blockFormat().property(kRtfPieceProperty));
+        QTextCursor(block).setBlockFormat(f);
+        if (block == last)
+            break;
+    }
+    m_paragraphStart = -1;
 }
 
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    if (m_joinAt >= 0 && m_blockLength + 1 >= MaxUnbroken)
+        separateParagraph();
+    if (m_unbroken >= MaxUnbroken)
+        endPiece(0);
+    ++m_blockLength;
+    ++m_unbroken;
     // Decoded pictures share one budget of pixels and a bounded number of resources;
     // past either, a picture shows the placeholder.
     QImage image;
@@ -303,13 +446,74 @@ QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, co
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
-    setBlockFormat(format);
-    // Explicit formats spare the cursor looking up the current ones.
-    m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
-    m_blockHasTab = false;
+    const bool inPieces = m_paragraphStart >= 0;
+    if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
+        separateParagraph();
+    formatParagraph(format);
+    const bool join = !inPieces && mayJoin(format);
+    if (join || m_joinAt >= 0)
+        markJoined();
+    if (join) {
+        // Qt spends time on every block: past a few thousand, the next paragraph shares
+        // this block, after a line separator that stands for the paragraph end.
+        m_joinBase = m_lastCharFormat;
+        m_joinAt = m_cursor.position();
+        m_cursor.insertText(QString(QChar::LineSeparator), m_lastCharFormat);
+        ++m_pieces;
+        ++m_blockLength;
+        m_blockLengthAtJoin = m_blockLength;
+        m_unbroken = 0;
+    } else {
+        // Explicit formats spare the cursor looking up the current ones.
+        m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
+        m_joinAt = -1;
+        m_blockHasTab = false;
+        m_blockLength = 0;
+        m_unbroken = 0;
+    }
+    m_paragraphHasTab = false;
+    m_paragraphApart = false;
+}
+
+// A paragraph shares its block with the next one only where nothing shows the difference
+// between a line separator and a block break: no space before or after, no first-line
+// indent, no right-to-left text, outside tables; and while the block is short. A paragraph
+// with a line separator of its own keeps a block of its own, so that every separator of
+// a shared block ends a paragraph.
+bool RtfDocumentBuilder::mayJoin(const RtfParaFormat& format) const {
+    return !m_table && !m_paragraphApart && m_blockLength < MaxUnbroken &&
+           format.spaceBefore == 0 && format.spaceAfter == 0 && format.firstIndent == 0 &&
+           m_document->blockCount() >= JoinAfter;
+}
+
+// Marks the current block as one whose line separators all end paragraphs; a new block
+// format for the paragraph just ended may have dropped the mark.
+void RtfDocumentBuilder::markJoined() {
+    QTextBlockFormat format = m_cursor.blockFormat();
+    if (format.boolProperty(kRtfJoinedProperty))
+        return;
+    format.setProperty(kRtfJoinedProperty, true);
+    m_cursor.setBlockFormat(format);
+}
+
+// The current paragraph leaves the block it shares with the paragraphs before it: the line
+// separator before it becomes a block break, the block keeping the format they share.
+void RtfDocumentBuilder::separateParagraph() {
+    if (m_joinAt < 0)
+        return;
+    QTextCursor at(m_document);
+    at.setPosition(m_joinAt);
+    at.setPosition(m_joinAt + 1, QTextCursor::KeepAnchor);
+    at.removeSelectedText();
+    at.insertBlock(m_blockFormatQt, m_joinBase);
+    --m_pieces;
+    m_blockLength -= m_blockLengthAtJoin;
+    m_blockHasTab = m_paragraphHasTab;
+    m_joinAt = -1;
 }
 
 void RtfDocumentBuilder::cellStart(int columnsHint) {
+    separateParagraph();
     const int columns = qBound(1, columnsHint, 64);
     if (!m_table) {
         // A table inserted in a non-empty block would split it; start it on its own.
@@ -340,12 +544,18 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_blockFormatQt = QTextBlockFormat();
     m_blockFormatTabs = false;
     m_blockHasTab = false;
+    m_blockLength = 0;
+    m_unbroken = 0;
+    m_paragraphStart = -1;
+    m_joinAt = -1;
+    m_paragraphHasTab = false;
+    m_paragraphApart = false;
     if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfParaFormat& format) {
-    setBlockFormat(format);
+    formatParagraph(format);
 }
 
 void RtfDocumentBuilder::rowEnd() {
@@ -361,6 +571,12 @@ void RtfDocumentBuilder::tableEnd() {
     m_blockFormatQt = QTextBlockFormat();
     m_blockFormatTabs = false;
     m_blockHasTab = false;
+    m_blockLength = 0;
+    m_unbroken = 0;
+    m_paragraphStart = -1;
+    m_joinAt = -1;
+    m_paragraphHasTab = false;
+    m_paragraphApart = false;
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;
@@ -386,8 +602,13 @@ void RtfDocumentBuilder::defaultTabWidth(int twips) {
 void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
     if (m_finished)
         return;
-    if (!m_table)
-        setBlockFormat(format);
+    if (!m_table) {
+        if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
+            separateParagraph();
+        formatParagraph(format);
+        if (m_joinAt >= 0)
+            markJoined();
+    }
     m_cursor.endEditBlock();
     m_finished = true;
 }

@@ -3,14 +3,44 @@
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfinterpreter.h"
 
+#include <QTextDocument>
+
 bool isRtf(const QByteArray& bytes) {
     return bytes.startsWith("{\\rtf");
 }
 
-void buildRtfDocument(const QByteArray& bytes, QTextDocument* document) {
+int buildRtfDocument(const QByteArray& bytes, QTextDocument* document) {
     if (!document)
-        return;
+        return 0;
     RtfDocumentBuilder builder(document);
     RtfInterpreter interpreter(builder);
     interpreter.run(bytes);
+    return builder.pieces();
+}
+
+int buildTextDocument(const QString& text, QTextDocument* document) {
+    if (!document)
+        return 0;
+    const QTextOption option = document->defaultTextOption();
+    int pieces = 0;
+    {
+        RtfDocumentBuilder builder(document);
+        const RtfCharFormat plain;
+        const RtfParaFormat paragraph;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype end = text.indexOf(u'\n', from);
+            const qsizetype to = end < 0 ? text.size() : end;
+            if (to > from)
+                builder.text(text.mid(from, to - from), plain);
+            if (end < 0)
+                break;
+            builder.paragraphEnd(paragraph);
+            from = end + 1;
+        }
+        builder.finish(paragraph);
+        pieces = builder.pieces();
+    }
+    document->setDefaultTextOption(option); // the tab stops of plain text
+    return pieces;
 }

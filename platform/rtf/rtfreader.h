@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
@@ -9,5 +10,11 @@ bool isRtf(const QByteArray& bytes);
 
 // Replaces the content of `document` with the RTF bytes shown formatted. Never throws on
 // bad input: loads what it can. Build into a document that no view shows yet, then give
-// it to the view. Undo is left off.
-void buildRtfDocument(const QByteArray& bytes, QTextDocument* document);
+// it to the view. Undo is left off. Long paragraphs are held in pieces (rtfpieces.h);
+// returns the number of blocks that continue a paragraph.
+int buildRtfDocument(const QByteArray& bytes, QTextDocument* document);
+
+// Replaces the content of `document` with plain text, one paragraph a line ("\n"), in the
+// document's default format, long lines in pieces as above. The text holds no other
+// paragraph separator. Returns the number of blocks that continue a line.
+int buildTextDocument(const QString& text, QTextDocument* document);

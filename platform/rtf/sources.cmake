@@ -8,5 +8,6 @@ set(KYV_RTF_SOURCES
     platform/rtf/rtfinterpreter.h platform/rtf/rtfinterpreter.cpp
     platform/rtf/rtfplainmodel.h platform/rtf/rtfplainmodel.cpp
     platform/rtf/rtfdocumentbuilder.h platform/rtf/rtfdocumentbuilder.cpp
+    platform/rtf/rtfpieces.h platform/rtf/rtfpieces.cpp
     platform/jpegdecoder.h platform/jpegdecoder.cpp
 )
