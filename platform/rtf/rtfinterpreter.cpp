@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfinterpreter.h"
 
 #include "platform/rtf/rtfcodepages.h"
+#include "platform/rtf/rtfcolourtable.h"
 #include "platform/rtf/rtfkeywords.h"
 #include "platform/rtf/rtfscanner.h"
 
@@ -213,8 +214,7 @@ struct RtfInterpreter::Impl {
     int fontCodePage = 0;
     QByteArray fontName;
 
-    std::vector<QColor> colours;
-    int red = -1, green = -1, blue = -1;
+    RtfColourTable colours;
 
     QHash<int, Style> paraStyles;
     QHash<int, Style> charStyles;
@@ -291,10 +291,8 @@ struct RtfInterpreter::Impl {
     void cellEnd();
     void rowEnd();
     void shadeCell();
-    QColor colour(int index) const;
 
     void commitFont();
-    void commitColour();
     void commitStyle();
     void openField();
     void enterFieldResult();
@@ -519,12 +517,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         }
         return;
     case Dest::ColorTable:
-        if (keyword == K::Red)
-            red = clampInt(param, 0, 255);
-        else if (keyword == K::Green)
-            green = clampInt(param, 0, 255);
-        else if (keyword == K::Blue)
-            blue = clampInt(param, 0, 255);
+        colours.word(keyword, param);
         return;
     case Dest::StyleSheet:
         if (!styleOpen) {
@@ -596,8 +589,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::ColorTable:
         s.dest = Dest::ColorTable;
-        colours.clear();
-        red = green = blue = -1;
+        colours.start();
         break;
     case K::StyleSheet:
         s.dest = Dest::StyleSheet;
@@ -689,10 +681,10 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         cellShadingAmount = 0;
         break;
     case K::CellShadingBackground:
-        cellBackground = colour(param);
+        cellBackground = colours.colour(param);
         break;
     case K::CellShadingPattern:
-        cellPattern = colour(param);
+        cellPattern = colours.colour(param);
         break;
     case K::CellShading:
         cellShadingAmount = clampInt(param, 0, 10000);
@@ -855,10 +847,10 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         break;
     }
     case K::ShadingBackground:
-        s.para.shadingBackground = colour(param);
+        s.para.shadingBackground = colours.colour(param);
         break;
     case K::ShadingPattern:
-        s.para.shadingPattern = colour(param);
+        s.para.shadingPattern = colours.colour(param);
         break;
     case K::Shading:
         s.para.shading = clampInt(param, 0, 10000);
@@ -966,9 +958,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
         }
         return;
     case Dest::ColorTable:
-        for (int i = 0; i < size; ++i)
-            if (data[i] == ';')
-                commitColour();
+        colours.text(data, size);
         return;
     case Dest::StyleSheet:
         if (std::memchr(data, ';', static_cast<size_t>(size)))
@@ -1170,10 +1160,8 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
         if (fontIt != fonts.constEnd() && fontIt->codePage != RtfCodePage::Symbol &&
             fontIt->codePage != RtfCodePage::Wingdings)
             f.fontFamily = fontIt->family;
-        if (c.foreground > 0 && static_cast<size_t>(c.foreground) < colours.size())
-            f.foreground = colours[static_cast<size_t>(c.foreground)];
-        if (c.background > 0 && static_cast<size_t>(c.background) < colours.size())
-            f.background = colours[static_cast<size_t>(c.background)];
+        f.foreground = colours.colour(c.foreground);
+        f.background = colours.colour(c.background);
         if (c.link > 0 && static_cast<size_t>(c.link) < links.size())
             f.href = links[static_cast<size_t>(c.link)];
         formats.push_back(std::move(f));
@@ -1242,12 +1230,6 @@ void RtfInterpreter::Impl::shadeCell() {
         out.cellShading(cellShades[column]);
 }
 
-QColor RtfInterpreter::Impl::colour(int index) const {
-    if (index > 0 && static_cast<size_t>(index) < colours.size())
-        return colours[static_cast<size_t>(index)];
-    return {};
-}
-
 void RtfInterpreter::Impl::commitFont() {
     if (!fontOpen)
         return;
@@ -1266,14 +1248,6 @@ void RtfInterpreter::Impl::commitFont() {
     fonts.insert(fontNumber, Font{family, codePage});
     ++fontsVersion;
     fontName.clear();
-}
-
-void RtfInterpreter::Impl::commitColour() {
-    if (red < 0 && green < 0 && blue < 0)
-        colours.emplace_back();
-    else
-        colours.emplace_back(std::max(red, 0), std::max(green, 0), std::max(blue, 0));
-    red = green = blue = -1;
 }
 
 void RtfInterpreter::Impl::commitStyle() {
