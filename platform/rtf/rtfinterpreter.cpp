@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtfcodepages.h"
 #include "platform/rtf/rtfcolourtable.h"
+#include "platform/rtf/rtffonttable.h"
 #include "platform/rtf/rtfkeywords.h"
 #include "platform/rtf/rtfscanner.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -18,12 +18,10 @@ namespace {
 
 using K = RtfKeyword;
 
-constexpr int kDefaultFont = INT_MIN; // the document's \deff
-constexpr int kMaxTwips = 31680;      // 22 inches
+constexpr int kMaxTwips = 31680; // 22 inches
 constexpr int kMaxFields = 64;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxStyleWords = 256;
-constexpr int kMaxFontName = 256;
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
 enum CharFlag : quint8 {
@@ -38,7 +36,7 @@ enum CharFlag : quint8 {
 
 // Character properties of a group, by table index; compared on every run of text.
 struct CharState {
-    qint32 font = kDefaultFont;
+    qint32 font = RtfFontTable::DefaultFont;
     qint32 fontSize = 0;
     qint32 foreground = 0;
     qint32 background = 0;
@@ -88,11 +86,6 @@ struct Note {
     qsizetype begin; // the bytes of the note's group, without its braces
     qsizetype end;
     int number; // the number of its reference mark; 0: none
-};
-
-struct Font {
-    QString family;
-    int codePage = RtfCodePage::Default;
 };
 
 struct StyleWord {
@@ -202,17 +195,7 @@ struct RtfInterpreter::Impl {
     int replayedNote = -1; // the note being read at the end of the document, or -1
 
     RtfTextDecoder decoder;
-    int documentCodePage = RtfCodePage::Windows1252;
-    int defaultFont = 0;
-
-    QHash<int, Font> fonts;
-    quint32 fontsVersion = 0;
-    bool fontOpen = false;
-    qsizetype fontEntryDepth = 0;
-    int fontNumber = 0;
-    int fontCharsetCodePage = RtfCodePage::Default;
-    int fontCodePage = 0;
-    QByteArray fontName;
+    RtfFontTable fonts{decoder};
 
     RtfColourTable colours;
 
@@ -249,11 +232,6 @@ struct RtfInterpreter::Impl {
     CharState lastResolved;
     int lastResolvedId = -1;
 
-    int cachedFont = INT_MIN;
-    quint32 cachedFontsVersion = ~0u;
-    int cachedDocumentCodePage = 0;
-    int cachedCodePage = RtfCodePage::Windows1252;
-
     State& top() { return stack.back(); }
 
     void run(const QByteArray& bytes);
@@ -277,7 +255,6 @@ struct RtfInterpreter::Impl {
     void applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param);
     void applyStyle(const QHash<int, Style>& table, int number);
 
-    int codePageOf(const State& s);
     void addBytes(const char* data, int size, int codePage);
     void flushBytes();
     template <typename Text> void appendString(Text text);
@@ -292,7 +269,6 @@ struct RtfInterpreter::Impl {
     void rowEnd();
     void shadeCell();
 
-    void commitFont();
     void commitStyle();
     void openField();
     void enterFieldResult();
@@ -429,8 +405,7 @@ void RtfInterpreter::Impl::leaveOverflowGroup() {
 // After the group at `depth` (counting groups past the cap) has ended in destination
 // `dest`, and the state of the enclosing group is back.
 void RtfInterpreter::Impl::groupEnded(qsizetype depth, Dest dest) {
-    if (fontOpen && depth <= fontEntryDepth)
-        commitFont();
+    fonts.groupEnded(depth);
     if (styleOpen && depth <= styleEntryDepth)
         commitStyle();
     const State& now = top();
@@ -496,25 +471,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
 
     switch (s.dest) {
     case Dest::FontTable:
-        switch (keyword) {
-        case K::Font:
-            commitFont();
-            fontOpen = true;
-            fontEntryDepth = static_cast<qsizetype>(stack.size());
-            fontNumber = param;
-            fontCharsetCodePage = RtfCodePage::Default;
-            fontCodePage = 0;
-            fontName.clear();
-            break;
-        case K::FontCharset:
-            fontCharsetCodePage = RtfCodePage::fromCharset(param);
-            break;
-        case K::FontCodePage:
-            fontCodePage = param;
-            break;
-        default:
-            break;
-        }
+        fonts.word(keyword, param, static_cast<qsizetype>(stack.size()));
         return;
     case Dest::ColorTable:
         colours.word(keyword, param);
@@ -566,23 +523,12 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
 
     switch (keyword) {
     case K::Ansi:
-        documentCodePage = RtfCodePage::Windows1252;
-        break;
     case K::Mac:
-        documentCodePage = 10000;
-        break;
     case K::Pc:
-        documentCodePage = 437;
-        break;
     case K::Pca:
-        documentCodePage = 850;
-        break;
     case K::AnsiCpg:
-        if (param > 0)
-            documentCodePage = param;
-        break;
     case K::Deff:
-        defaultFont = param;
+        fonts.documentWord(keyword, param);
         break;
     case K::FontTable:
         s.dest = Dest::FontTable;
@@ -749,7 +695,7 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         s.chr.fontSize = param > 0 ? std::min(param, 3276) : 0;
         break;
     case K::Font:
-        s.chr.font = hasParam ? param : kDefaultFont;
+        s.chr.font = hasParam ? param : RtfFontTable::DefaultFont;
         break;
     case K::ForeColor:
         s.chr.foreground = std::max(param, 0);
@@ -949,13 +895,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
     case Dest::Text:
         break;
     case Dest::FontTable:
-        for (int i = 0; i < size; ++i) {
-            if (data[i] == ';') {
-                commitFont();
-            } else if (fontOpen && fontName.size() < kMaxFontName) {
-                fontName.append(data[i]);
-            }
-        }
+        fonts.text(data, size);
         return;
     case Dest::ColorTable:
         colours.text(data, size);
@@ -974,7 +914,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
     }
     if (s.chr.flags & Hidden)
         return;
-    const int codePage = codePageOf(s);
+    const int codePage = fonts.codePage(s.chr.font);
     bool plainAscii = pendingBytes.isEmpty() && codePage != RtfCodePage::Symbol &&
                       codePage != RtfCodePage::Wingdings && !RtfCodePage::isDoubleByte(codePage);
     if (plainAscii) {
@@ -1002,15 +942,14 @@ void RtfInterpreter::Impl::handleHex(quint8 byte) {
     switch (s.dest) {
     case Dest::Text:
         if (!(s.chr.flags & Hidden) && byte != 0)
-            addBytes(&c, 1, codePageOf(s));
+            addBytes(&c, 1, fonts.codePage(s.chr.font));
         return;
     case Dest::FontTable:
-        if (fontOpen && fontName.size() < kMaxFontName)
-            fontName.append(c);
+        fonts.hexByte(c);
         return;
     case Dest::FieldInstruction:
         if (s.fieldDepth > 0)
-            decoder.decode(QByteArray(1, c), documentCodePage,
+            decoder.decode(QByteArray(1, c), fonts.documentCodePage(),
                            fields[s.fieldDepth - 1].instruction);
         return;
     default:
@@ -1029,20 +968,6 @@ void RtfInterpreter::Impl::handleBinary(const char* data, int size) {
         nibble = -1;
         picture.data.append(data, size);
     }
-}
-
-int RtfInterpreter::Impl::codePageOf(const State& s) {
-    const int font = s.chr.font == kDefaultFont ? defaultFont : s.chr.font;
-    if (font != cachedFont || fontsVersion != cachedFontsVersion ||
-        documentCodePage != cachedDocumentCodePage) {
-        cachedFont = font;
-        cachedFontsVersion = fontsVersion;
-        cachedDocumentCodePage = documentCodePage;
-        const auto it = fonts.constFind(font);
-        const int fromFont = it == fonts.constEnd() ? RtfCodePage::Default : it->codePage;
-        cachedCodePage = fromFont != RtfCodePage::Default ? fromFont : documentCodePage;
-    }
-    return cachedCodePage;
 }
 
 void RtfInterpreter::Impl::addBytes(const char* data, int size, int codePage) {
@@ -1107,7 +1032,7 @@ void RtfInterpreter::Impl::appendUnicode(int value) {
         return;
     if (code >= 0xF020 && code <= 0xF0FF) {
         // A symbol font's glyph as Unicode writes it: U+F000 plus the font's byte.
-        const int codePage = codePageOf(s);
+        const int codePage = fonts.codePage(s.chr.font);
         if (codePage == RtfCodePage::Symbol || codePage == RtfCodePage::Wingdings) {
             const char byte = static_cast<char>(code - 0xF000);
             addBytes(&byte, 1, codePage);
@@ -1153,13 +1078,12 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
                      : c.vertical < 0 ? RtfCharFormat::Vertical::Sub
                                       : RtfCharFormat::Vertical::Normal;
         f.fontSizeHalfPoints = c.fontSize;
-        const int font = c.font == kDefaultFont ? defaultFont : c.font;
-        const auto fontIt = fonts.constFind(font);
         // A symbol font's text is read as the Unicode characters it draws, which the
         // pane's own fonts show.
-        if (fontIt != fonts.constEnd() && fontIt->codePage != RtfCodePage::Symbol &&
-            fontIt->codePage != RtfCodePage::Wingdings)
-            f.fontFamily = fontIt->family;
+        const RtfFontTable::Font* font = fonts.find(c.font);
+        if (font && font->codePage != RtfCodePage::Symbol &&
+            font->codePage != RtfCodePage::Wingdings)
+            f.fontFamily = font->family;
         f.foreground = colours.colour(c.foreground);
         f.background = colours.colour(c.background);
         if (c.link > 0 && static_cast<size_t>(c.link) < links.size())
@@ -1228,26 +1152,6 @@ void RtfInterpreter::Impl::shadeCell() {
     const size_t column = cellNumber++;
     if (column < cellShades.size() && cellShades[column].isValid())
         out.cellShading(cellShades[column]);
-}
-
-void RtfInterpreter::Impl::commitFont() {
-    if (!fontOpen)
-        return;
-    fontOpen = false;
-    int codePage = fontCodePage > 0 ? fontCodePage : fontCharsetCodePage;
-    const int nameCodePage =
-        codePage == RtfCodePage::Default || codePage < 0 ? documentCodePage : codePage;
-    QString family;
-    decoder.decode(fontName, nameCodePage, family);
-    family = family.trimmed();
-    // The symbol fonts are known by name as well as by their character set.
-    if (family.startsWith(u"Wingdings", Qt::CaseInsensitive))
-        codePage = RtfCodePage::Wingdings;
-    else if (family.compare(u"Symbol", Qt::CaseInsensitive) == 0)
-        codePage = RtfCodePage::Symbol;
-    fonts.insert(fontNumber, Font{family, codePage});
-    ++fontsVersion;
-    fontName.clear();
 }
 
 void RtfInterpreter::Impl::commitStyle() {
