@@ -5,6 +5,7 @@
 #include "platform/rtf/rtffonttable.h"
 #include "platform/rtf/rtfkeywords.h"
 #include "platform/rtf/rtfscanner.h"
+#include "platform/rtf/rtfstylesheet.h"
 
 #include <QHash>
 
@@ -21,7 +22,6 @@ using K = RtfKeyword;
 constexpr int kMaxTwips = 31680; // 22 inches
 constexpr int kMaxFields = 64;
 constexpr int kMaxColumns = 64;
-constexpr int kMaxStyleWords = 256;
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
 enum CharFlag : quint8 {
@@ -86,17 +86,6 @@ struct Note {
     qsizetype begin; // the bytes of the note's group, without its braces
     qsizetype end;
     int number; // the number of its reference mark; 0: none
-};
-
-struct StyleWord {
-    RtfKeyword keyword;
-    bool hasParam;
-    int param;
-};
-
-struct Style {
-    std::vector<StyleWord> words;
-    int basedOn = -1;
 };
 
 // A run of rule characters standing above the notes at the end of the document.
@@ -199,13 +188,7 @@ struct RtfInterpreter::Impl {
 
     RtfColourTable colours;
 
-    QHash<int, Style> paraStyles;
-    QHash<int, Style> charStyles;
-    bool styleOpen = false;
-    qsizetype styleEntryDepth = 0;
-    int styleNumber = 0;
-    bool styleIsChar = false;
-    Style style;
+    RtfStyleSheet styles;
 
     std::vector<Field> fields;
     std::vector<QString> links{QString()};
@@ -253,7 +236,7 @@ struct RtfInterpreter::Impl {
     void handleBinary(const char* data, int size);
 
     void applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param);
-    void applyStyle(const QHash<int, Style>& table, int number);
+    void applyStyle(RtfStyleSheet::Kind kind, int number);
 
     void addBytes(const char* data, int size, int codePage);
     void flushBytes();
@@ -269,7 +252,6 @@ struct RtfInterpreter::Impl {
     void rowEnd();
     void shadeCell();
 
-    void commitStyle();
     void openField();
     void enterFieldResult();
     void recordNote();
@@ -406,8 +388,7 @@ void RtfInterpreter::Impl::leaveOverflowGroup() {
 // `dest`, and the state of the enclosing group is back.
 void RtfInterpreter::Impl::groupEnded(qsizetype depth, Dest dest) {
     fonts.groupEnded(depth);
-    if (styleOpen && depth <= styleEntryDepth)
-        commitStyle();
+    styles.groupEnded(depth);
     const State& now = top();
     if (dest == Dest::Picture && now.dest != Dest::Picture)
         finishPicture();
@@ -477,19 +458,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         colours.word(keyword, param);
         return;
     case Dest::StyleSheet:
-        if (!styleOpen) {
-            styleOpen = true;
-            styleEntryDepth = static_cast<qsizetype>(stack.size());
-        }
-        if (keyword == K::Style || keyword == K::CharStyle) {
-            styleNumber = param;
-            styleIsChar = keyword == K::CharStyle;
-        } else if (keyword == K::BasedOn) {
-            style.basedOn = hasParam ? param : -1;
-        } else if (isRtfFormattingKeyword(keyword) &&
-                   style.words.size() < static_cast<size_t>(kMaxStyleWords)) {
-            style.words.push_back({keyword, hasParam, param});
-        }
+        styles.word(keyword, hasParam, param, static_cast<qsizetype>(stack.size()));
         return;
     case Dest::FieldInstruction:
         return;
@@ -558,10 +527,10 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         nibble = -1;
         break;
     case K::Style:
-        applyStyle(paraStyles, param);
+        applyStyle(RtfStyleSheet::Kind::Paragraph, param);
         break;
     case K::CharStyle:
-        applyStyle(charStyles, param);
+        applyStyle(RtfStyleSheet::Kind::Character, param);
         break;
     case K::InTable:
         s.inTable = true;
@@ -806,29 +775,11 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     }
 }
 
-void RtfInterpreter::Impl::applyStyle(const QHash<int, Style>& table, int number) {
-    // Follow \sbasedon to the root (a cycle or an over-long chain stops), then replay the
-    // chain from the root down so that each style overrides the one it is based on.
-    constexpr int MaxChain = 16;
-    const Style* chain[MaxChain];
-    int length = 0;
-    int current = number;
-    while (length < MaxChain) {
-        const auto it = table.constFind(current);
-        if (it == table.constEnd())
-            break;
-        const Style* found = &it.value();
-        if (std::find(chain, chain + length, found) != chain + length)
-            break;
-        chain[length++] = found;
-        if (found->basedOn < 0)
-            break;
-        current = found->basedOn;
-    }
+void RtfInterpreter::Impl::applyStyle(RtfStyleSheet::Kind kind, int number) {
     State& s = top();
-    for (int i = length - 1; i >= 0; --i)
-        for (const StyleWord& word : chain[i]->words)
-            applyFormatting(s, word.keyword, word.hasParam, word.param);
+    styles.replay(kind, number, [&](const RtfStyleSheet::Word& word) {
+        applyFormatting(s, word.keyword, word.hasParam, word.param);
+    });
 }
 
 void RtfInterpreter::Impl::handleSymbol(char symbol) {
@@ -901,8 +852,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
         colours.text(data, size);
         return;
     case Dest::StyleSheet:
-        if (std::memchr(data, ';', static_cast<size_t>(size)))
-            commitStyle();
+        styles.text(data, size);
         return;
     case Dest::FieldInstruction:
         if (s.fieldDepth > 0)
@@ -1152,16 +1102,6 @@ void RtfInterpreter::Impl::shadeCell() {
     const size_t column = cellNumber++;
     if (column < cellShades.size() && cellShades[column].isValid())
         out.cellShading(cellShades[column]);
-}
-
-void RtfInterpreter::Impl::commitStyle() {
-    if (!styleOpen)
-        return;
-    (styleIsChar ? charStyles : paraStyles).insert(styleNumber, std::move(style));
-    style = Style();
-    styleOpen = false;
-    styleNumber = 0;
-    styleIsChar = false;
 }
 
 void RtfInterpreter::Impl::openField() {
