@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtfcodepages.h"
 #include "platform/rtf/rtfcolourtable.h"
+#include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtffonttable.h"
 #include "platform/rtf/rtfkeywords.h"
 #include "platform/rtf/rtfscanner.h"
@@ -20,7 +21,6 @@ namespace {
 using K = RtfKeyword;
 
 constexpr int kMaxTwips = 31680; // 22 inches
-constexpr int kMaxFields = 64;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
@@ -97,11 +97,6 @@ inline bool isForbidden(char16_t c) {
     return (c < 0x20 && c != u'\t') || (c >= 0x7F && c < 0xA0) || c == 0xFDD0 || c == 0xFDD1;
 }
 
-struct Field {
-    QString instruction;
-    int link = -1; // -1: not looked at yet; 0: not a link
-};
-
 int clampInt(int value, int low, int high) {
     return std::clamp(value, low, high);
 }
@@ -115,50 +110,6 @@ void addTabStop(QList<RtfTabStop>& tabs, const RtfTabStop& stop) {
         *at = stop;
     else if (tabs.size() < kMaxTabStops)
         tabs.insert(at, stop);
-}
-
-// The target of a HYPERLINK field instruction, or an empty string.
-QString hyperlinkTarget(const QString& instruction) {
-    QStringList tokens;
-    qsizetype i = 0;
-    const qsizetype n = instruction.size();
-    while (i < n) {
-        while (i < n && instruction.at(i).isSpace())
-            ++i;
-        if (i >= n)
-            break;
-        QString token;
-        if (instruction.at(i) == u'"') {
-            ++i;
-            while (i < n && instruction.at(i) != u'"')
-                token.append(instruction.at(i++));
-            ++i;
-        } else {
-            while (i < n && !instruction.at(i).isSpace())
-                token.append(instruction.at(i++));
-        }
-        tokens.append(token);
-    }
-    if (tokens.isEmpty() || tokens.first().compare(u"HYPERLINK", Qt::CaseInsensitive) != 0)
-        return {};
-    QString url;
-    QString anchor;
-    for (qsizetype t = 1; t < tokens.size(); ++t) {
-        const QString& token = tokens.at(t);
-        if (token.startsWith(u'\\') && token.size() == 2) {
-            const QChar sw = token.at(1).toLower();
-            if (sw == u'l' && t + 1 < tokens.size())
-                anchor = tokens.at(++t);
-            else if ((sw == u'o' || sw == u't') && t + 1 < tokens.size())
-                ++t;
-            continue;
-        }
-        if (url.isEmpty())
-            url = token;
-    }
-    if (!anchor.isEmpty())
-        url += u'#' + anchor;
-    return url;
 }
 
 } // namespace
@@ -190,8 +141,7 @@ struct RtfInterpreter::Impl {
 
     RtfStyleSheet styles;
 
-    std::vector<Field> fields;
-    std::vector<QString> links{QString()};
+    RtfFields fields{decoder};
 
     RtfPicture picture;
     int nibble = -1;
@@ -252,8 +202,6 @@ struct RtfInterpreter::Impl {
     void rowEnd();
     void shadeCell();
 
-    void openField();
-    void enterFieldResult();
     void recordNote();
     void noteMark();
     void emitNotes();
@@ -392,8 +340,7 @@ void RtfInterpreter::Impl::groupEnded(qsizetype depth, Dest dest) {
     const State& now = top();
     if (dest == Dest::Picture && now.dest != Dest::Picture)
         finishPicture();
-    if (fields.size() > now.fieldDepth)
-        fields.resize(now.fieldDepth);
+    fields.closeTo(now.fieldDepth);
 }
 
 void RtfInterpreter::Impl::skipCurrentGroup() {
@@ -510,7 +457,8 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         s.dest = Dest::StyleSheet;
         break;
     case K::Field:
-        openField();
+        if (const quint32 depth = fields.open())
+            s.fieldDepth = depth;
         break;
     case K::FieldInstruction:
         if (s.fieldDepth > 0)
@@ -519,7 +467,8 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
             skipCurrentGroup();
         break;
     case K::FieldResult:
-        enterFieldResult();
+        if (const int link = fields.resultLink(s.fieldDepth); link > 0)
+            s.chr.link = link;
         break;
     case K::Picture:
         s.dest = Dest::Picture;
@@ -855,8 +804,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
         styles.text(data, size);
         return;
     case Dest::FieldInstruction:
-        if (s.fieldDepth > 0)
-            fields[s.fieldDepth - 1].instruction.append(QLatin1StringView(data, size));
+        fields.instructionText(s.fieldDepth, QLatin1StringView(data, size));
         return;
     case Dest::Picture:
         pictureHex(data, size);
@@ -898,9 +846,7 @@ void RtfInterpreter::Impl::handleHex(quint8 byte) {
         fonts.hexByte(c);
         return;
     case Dest::FieldInstruction:
-        if (s.fieldDepth > 0)
-            decoder.decode(QByteArray(1, c), fonts.documentCodePage(),
-                           fields[s.fieldDepth - 1].instruction);
+        fields.instructionByte(s.fieldDepth, c, fonts.documentCodePage());
         return;
     default:
         return;
@@ -974,8 +920,7 @@ void RtfInterpreter::Impl::appendUnicode(int value) {
     }
     State& s = top();
     if (s.dest == Dest::FieldInstruction) {
-        if (s.fieldDepth > 0)
-            fields[s.fieldDepth - 1].instruction.append(QStringView(units, count));
+        fields.instructionText(s.fieldDepth, QStringView(units, count));
         return;
     }
     if (s.dest != Dest::Text || (s.chr.flags & Hidden))
@@ -1036,8 +981,7 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
             f.fontFamily = font->family;
         f.foreground = colours.colour(c.foreground);
         f.background = colours.colour(c.background);
-        if (c.link > 0 && static_cast<size_t>(c.link) < links.size())
-            f.href = links[static_cast<size_t>(c.link)];
+        f.href = fields.linkTarget(c.link);
         formats.push_back(std::move(f));
     }
     lastResolved = c;
@@ -1102,31 +1046,6 @@ void RtfInterpreter::Impl::shadeCell() {
     const size_t column = cellNumber++;
     if (column < cellShades.size() && cellShades[column].isValid())
         out.cellShading(cellShades[column]);
-}
-
-void RtfInterpreter::Impl::openField() {
-    if (fields.size() >= static_cast<size_t>(kMaxFields))
-        return;
-    fields.emplace_back();
-    top().fieldDepth = static_cast<quint32>(fields.size());
-}
-
-void RtfInterpreter::Impl::enterFieldResult() {
-    State& s = top();
-    if (s.fieldDepth == 0 || s.fieldDepth > fields.size())
-        return;
-    Field& field = fields[s.fieldDepth - 1];
-    if (field.link < 0) {
-        const QString target = hyperlinkTarget(field.instruction);
-        if (target.isEmpty()) {
-            field.link = 0;
-        } else {
-            links.push_back(target);
-            field.link = static_cast<int>(links.size() - 1);
-        }
-    }
-    if (field.link > 0)
-        s.chr.link = field.link;
 }
 
 void RtfInterpreter::Impl::pictureHex(const char* data, int size) {
@@ -1225,7 +1144,7 @@ void RtfInterpreter::Impl::emitNotes() {
         stack.emplace_back();
         overflow = 0;
         overflowSaved.clear();
-        fields.clear();
+        fields.closeAll();
         picture = RtfPicture();
         nibble = -1;
         skipFallback = 0;
