@@ -5,6 +5,7 @@
 #include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtffonttable.h"
 #include "platform/rtf/rtfkeywords.h"
+#include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfscanner.h"
 #include "platform/rtf/rtfstylesheet.h"
 
@@ -143,8 +144,7 @@ struct RtfInterpreter::Impl {
 
     RtfFields fields{decoder};
 
-    RtfPicture picture;
-    int nibble = -1;
+    RtfPictures pictures;
 
     bool inCell = false;
     bool tableOpen = false;
@@ -205,7 +205,6 @@ struct RtfInterpreter::Impl {
     void recordNote();
     void noteMark();
     void emitNotes();
-    void pictureHex(const char* data, int size);
     void finishPicture();
 };
 
@@ -410,28 +409,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
     case Dest::FieldInstruction:
         return;
     case Dest::Picture:
-        switch (keyword) {
-        case K::PngBlip:
-            picture.kind = RtfPicture::Kind::Png;
-            break;
-        case K::JpegBlip:
-            picture.kind = RtfPicture::Kind::Jpeg;
-            break;
-        case K::PicWidthGoal:
-            picture.widthGoal = clampInt(param, 0, kMaxTwips);
-            break;
-        case K::PicHeightGoal:
-            picture.heightGoal = clampInt(param, 0, kMaxTwips);
-            break;
-        case K::PicScaleX:
-            picture.scaleX = clampInt(param, 1, 1000);
-            break;
-        case K::PicScaleY:
-            picture.scaleY = clampInt(param, 1, 1000);
-            break;
-        default:
-            break;
-        }
+        pictures.word(keyword, param);
         return;
     case Dest::Text:
         break;
@@ -472,8 +450,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::Picture:
         s.dest = Dest::Picture;
-        picture = RtfPicture();
-        nibble = -1;
+        pictures.start();
         break;
     case K::Style:
         applyStyle(RtfStyleSheet::Kind::Paragraph, param);
@@ -807,7 +784,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
         fields.instructionText(s.fieldDepth, QLatin1StringView(data, size));
         return;
     case Dest::Picture:
-        pictureHex(data, size);
+        pictures.hexText(data, size);
         return;
     }
     if (s.chr.flags & Hidden)
@@ -860,10 +837,8 @@ void RtfInterpreter::Impl::handleBinary(const char* data, int size) {
         return;
     }
     flushBytes();
-    if (top().dest == Dest::Picture) {
-        nibble = -1;
-        picture.data.append(data, size);
-    }
+    if (top().dest == Dest::Picture)
+        pictures.binary(data, size);
 }
 
 void RtfInterpreter::Impl::addBytes(const char* data, int size, int codePage) {
@@ -1048,49 +1023,14 @@ void RtfInterpreter::Impl::shadeCell() {
         out.cellShading(cellShades[column]);
 }
 
-void RtfInterpreter::Impl::pictureHex(const char* data, int size) {
-    static constexpr auto table = [] {
-        std::array<qint8, 256> t{};
-        t.fill(-1);
-        for (int i = 0; i < 10; ++i)
-            t['0' + i] = static_cast<qint8>(i);
-        for (int i = 0; i < 6; ++i) {
-            t['a' + i] = static_cast<qint8>(10 + i);
-            t['A' + i] = static_cast<qint8>(10 + i);
-        }
-        return t;
-    }();
-    const qsizetype start = picture.data.size();
-    picture.data.resize(start + size / 2 + 1);
-    char* dst = picture.data.data() + start;
-    int high = nibble;
-    for (int i = 0; i < size; ++i) {
-        const int v = table[static_cast<unsigned char>(data[i])];
-        if (v < 0)
-            continue; // blanks and stray characters
-        if (high < 0) {
-            high = v;
-        } else {
-            *dst++ = static_cast<char>(high << 4 | v);
-            high = -1;
-        }
-    }
-    nibble = high;
-    picture.data.resize(dst - picture.data.data());
-}
-
 void RtfInterpreter::Impl::finishPicture() {
-    // A trailing half byte is dropped.
-    nibble = -1;
-    if (top().dest != Dest::Text || (top().chr.flags & Hidden)) {
-        picture = RtfPicture();
+    const RtfPicture picture = pictures.take();
+    if (top().dest != Dest::Text || (top().chr.flags & Hidden))
         return;
-    }
     prepareContent();
     emitPending();
     out.picture(picture, resolve(top().chr));
     paragraphOpen = true;
-    picture = RtfPicture();
 }
 
 // A footnote or endnote in the text: its group is kept aside, to be shown at the end.
@@ -1145,8 +1085,7 @@ void RtfInterpreter::Impl::emitNotes() {
         overflow = 0;
         overflowSaved.clear();
         fields.closeAll();
-        picture = RtfPicture();
-        nibble = -1;
+        pictures.start();
         skipFallback = 0;
         star = false;
         done = false;
@@ -1169,6 +1108,6 @@ void RtfInterpreter::Impl::emitNotes() {
         }
     }
     replayedNote = -1;
-    picture = RtfPicture();
+    pictures.start();
     scanner = bodyScanner;
 }

@@ -8,6 +8,7 @@ set(KYV_RTF_SOURCES
     platform/rtf/rtfcolourtable.h platform/rtf/rtfcolourtable.cpp
     platform/rtf/rtffonttable.h platform/rtf/rtffonttable.cpp
     platform/rtf/rtffields.h platform/rtf/rtffields.cpp
+    platform/rtf/rtfpictures.h platform/rtf/rtfpictures.cpp
     platform/rtf/rtfstylesheet.h platform/rtf/rtfstylesheet.cpp
     platform/rtf/rtfinterpreter.h platform/rtf/rtfinterpreter.cpp
     platform/rtf/rtfplainmodel.h platform/rtf/rtfplainmodel.cpp
