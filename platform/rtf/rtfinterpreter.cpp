@@ -8,6 +8,7 @@
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfscanner.h"
 #include "platform/rtf/rtfstylesheet.h"
+#include "platform/rtf/rtftables.h"
 
 #include <QHash>
 
@@ -22,7 +23,6 @@ namespace {
 using K = RtfKeyword;
 
 constexpr int kMaxTwips = 31680; // 22 inches
-constexpr int kMaxColumns = 64;
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
 enum CharFlag : quint8 {
@@ -146,14 +146,7 @@ struct RtfInterpreter::Impl {
 
     RtfPictures pictures;
 
-    bool inCell = false;
-    bool tableOpen = false;
-    int columns = 0;
-    std::vector<QColor> cellShades; // of the row's cells, by column
-    QColor cellBackground;          // of the cell being defined
-    QColor cellPattern;
-    int cellShadingAmount = 0;
-    size_t cellNumber = 0; // of the next cell in the row
+    RtfTables tables{out};
 
     QString pendingText;
     CharState pendingChar;
@@ -198,9 +191,6 @@ struct RtfInterpreter::Impl {
 
     void prepareContent();
     void paragraphEnd();
-    void cellEnd();
-    void rowEnd();
-    void shadeCell();
 
     void recordNote();
     void noteMark();
@@ -265,11 +255,8 @@ void RtfInterpreter::Impl::runTokens() {
 void RtfInterpreter::Impl::finish() {
     flushBytes();
     emitPending();
-    if (inCell) {
-        out.cellEnd(top().para);
-        inCell = false;
+    if (tables.closeCell(top().para))
         paragraphOpen = false;
-    }
     if (!notes.empty())
         emitNotes();
     out.finish(top().para);
@@ -509,36 +496,25 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         appendChar(0x2002);
         break;
     case K::RowDefaults:
-        columns = 0;
-        cellShades.clear();
-        cellBackground = cellPattern = QColor();
-        cellShadingAmount = 0;
-        break;
     case K::CellRight:
-        columns = std::min(columns + 1, kMaxColumns);
-        if (cellShades.size() < static_cast<size_t>(kMaxColumns))
-            cellShades.push_back(rtfShadingColour(cellBackground, cellPattern, cellShadingAmount));
-        cellBackground = cellPattern = QColor();
-        cellShadingAmount = 0;
-        break;
     case K::CellShadingBackground:
-        cellBackground = colours.colour(param);
-        break;
     case K::CellShadingPattern:
-        cellPattern = colours.colour(param);
-        break;
     case K::CellShading:
-        cellShadingAmount = clampInt(param, 0, 10000);
+        tables.word(keyword, param, colours);
         break;
     case K::DefaultTab:
         if (param > 0)
             out.defaultTabWidth(std::min(param, kMaxTwips));
         break;
     case K::Cell:
-        cellEnd();
+        emitPending();
+        tables.endCell(s.para);
+        paragraphOpen = false;
         break;
     case K::Row:
-        rowEnd();
+        emitPending();
+        if (tables.endRow(s.para))
+            paragraphOpen = false;
         break;
     default:
         if (isRtfFormattingKeyword(keyword))
@@ -965,20 +941,10 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
 }
 
 void RtfInterpreter::Impl::prepareContent() {
-    const State& s = top();
-    if (s.inTable) {
-        if (!inCell) {
-            emitPending();
-            out.cellStart(columns);
-            shadeCell();
-            inCell = true;
-            tableOpen = true;
-        }
-    } else if (tableOpen && !inCell) {
+    const bool inTable = top().inTable;
+    if (tables.contentMoves(inTable)) {
         emitPending();
-        out.tableEnd();
-        tableOpen = false;
-        cellNumber = 0;
+        tables.moveContent(inTable);
     }
 }
 
@@ -989,38 +955,6 @@ void RtfInterpreter::Impl::paragraphEnd() {
     emitPending();
     out.paragraphEnd(top().para);
     paragraphOpen = false;
-}
-
-void RtfInterpreter::Impl::cellEnd() {
-    if (!inCell) {
-        emitPending();
-        out.cellStart(columns);
-        shadeCell();
-        inCell = true;
-        tableOpen = true;
-    }
-    emitPending();
-    out.cellEnd(top().para);
-    inCell = false;
-    paragraphOpen = false;
-}
-
-void RtfInterpreter::Impl::rowEnd() {
-    emitPending();
-    if (inCell) {
-        out.cellEnd(top().para);
-        inCell = false;
-        paragraphOpen = false;
-    }
-    if (tableOpen)
-        out.rowEnd();
-    cellNumber = 0;
-}
-
-void RtfInterpreter::Impl::shadeCell() {
-    const size_t column = cellNumber++;
-    if (column < cellShades.size() && cellShades[column].isValid())
-        out.cellShading(cellShades[column]);
 }
 
 void RtfInterpreter::Impl::finishPicture() {
@@ -1097,11 +1031,8 @@ void RtfInterpreter::Impl::emitNotes() {
         runTokens();
         flushBytes();
         emitPending();
-        if (inCell) {
-            out.cellEnd(top().para);
-            inCell = false;
+        if (tables.closeCell(top().para))
             paragraphOpen = false;
-        }
         if (paragraphOpen) {
             out.paragraphEnd(top().para);
             paragraphOpen = false;
