@@ -5,6 +5,7 @@
 #include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtffonttable.h"
 #include "platform/rtf/rtfkeywords.h"
+#include "platform/rtf/rtfnotes.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfscanner.h"
 #include "platform/rtf/rtfstylesheet.h"
@@ -82,13 +83,6 @@ struct SavedState {
     State state;  // the state to restore when it ends
 };
 
-// A footnote or endnote: its content is read again at the end of the document.
-struct Note {
-    qsizetype begin; // the bytes of the note's group, without its braces
-    qsizetype end;
-    int number; // the number of its reference mark; 0: none
-};
-
 // A run of rule characters standing above the notes at the end of the document.
 constexpr char16_t kNoteRule[] = u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500";
 
@@ -130,10 +124,7 @@ struct RtfInterpreter::Impl {
     int skipFallback = 0;
     bool paragraphOpen = false; // content since the last paragraph end
 
-    std::vector<Note> notes;
-    int noteCount = 0;     // reference marks numbered so far
-    int pendingMark = 0;   // the last reference mark, until a note takes its number
-    int replayedNote = -1; // the note being read at the end of the document, or -1
+    RtfNotes notes;
 
     RtfTextDecoder decoder;
     RtfFontTable fonts{decoder};
@@ -257,7 +248,7 @@ void RtfInterpreter::Impl::finish() {
     emitPending();
     if (tables.closeCell(top().para))
         paragraphOpen = false;
-    if (!notes.empty())
+    if (!notes.notes().empty())
         emitNotes();
     out.finish(top().para);
 }
@@ -281,7 +272,7 @@ void RtfInterpreter::Impl::closeGroup() {
         leaveOverflowGroup();
         return;
     }
-    if (stack.size() <= (replayedNote >= 0 ? 2u : 1u))
+    if (stack.size() <= (notes.replaying() ? 2u : 1u))
         return; // a closing brace without an opening one
     // The outermost group ends at the last closing brace of the file: one with more
     // braces after it is a stray one, and what follows it is still shown.
@@ -341,7 +332,7 @@ void RtfInterpreter::Impl::leaveSkippedGroup() {
         leaveOverflowGroup();
         return;
     }
-    if (stack.size() <= (replayedNote >= 0 ? 2u : 1u))
+    if (stack.size() <= (notes.replaying() ? 2u : 1u))
         return;
     popGroup();
     if (stack.size() == 1)
@@ -970,15 +961,14 @@ void RtfInterpreter::Impl::finishPicture() {
 // A footnote or endnote in the text: its group is kept aside, to be shown at the end.
 void RtfInterpreter::Impl::recordNote() {
     const State& s = top();
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden) || replayedNote >= 0) {
+    if (s.dest != Dest::Text || (s.chr.flags & Hidden) || notes.replaying()) {
         skipCurrentGroup();
         return;
     }
     const qsizetype begin = scanner->position();
     const bool closed = scanner->skipGroup();
     const qsizetype end = scanner->position() - (closed ? 1 : 0);
-    notes.push_back({begin, end, pendingMark});
-    pendingMark = 0;
+    notes.record(begin, end);
     leaveSkippedGroup();
 }
 
@@ -988,11 +978,7 @@ void RtfInterpreter::Impl::noteMark() {
     State& s = top();
     if (s.dest != Dest::Text || (s.chr.flags & Hidden))
         return;
-    int number = 0;
-    if (replayedNote >= 0)
-        number = notes[static_cast<size_t>(replayedNote)].number;
-    else
-        number = pendingMark = ++noteCount;
+    const int number = notes.markNumber();
     if (number <= 0)
         return;
     const CharState saved = s.chr;
@@ -1010,8 +996,9 @@ void RtfInterpreter::Impl::emitNotes() {
         paragraphOpen = false;
     }
     RtfScanner* const bodyScanner = scanner;
-    for (size_t i = 0; i < notes.size(); ++i) {
-        const Note& note = notes[i];
+    const std::vector<RtfNotes::Note>& all = notes.notes();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const RtfNotes::Note& note = all[i];
         RtfScanner noteScanner(input->constData() + note.begin, note.end - note.begin);
         scanner = &noteScanner;
         stack.resize(1);
@@ -1027,7 +1014,7 @@ void RtfInterpreter::Impl::emitNotes() {
             appendString(QStringView(kNoteRule));
             paragraphEnd();
         }
-        replayedNote = static_cast<int>(i);
+        notes.setReplayed(static_cast<int>(i));
         runTokens();
         flushBytes();
         emitPending();
@@ -1038,7 +1025,7 @@ void RtfInterpreter::Impl::emitNotes() {
             paragraphOpen = false;
         }
     }
-    replayedNote = -1;
+    notes.setReplayed(-1);
     pictures.start();
     scanner = bodyScanner;
 }

@@ -10,6 +10,7 @@ set(KYV_RTF_SOURCES
     platform/rtf/rtffields.h platform/rtf/rtffields.cpp
     platform/rtf/rtfpictures.h platform/rtf/rtfpictures.cpp
     platform/rtf/rtftables.h platform/rtf/rtftables.cpp
+    platform/rtf/rtfnotes.h platform/rtf/rtfnotes.cpp
     platform/rtf/rtfstylesheet.h platform/rtf/rtfstylesheet.cpp
     platform/rtf/rtfinterpreter.h platform/rtf/rtfinterpreter.cpp
     platform/rtf/rtfplainmodel.h platform/rtf/rtfplainmodel.cpp
