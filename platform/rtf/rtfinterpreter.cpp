@@ -26,16 +26,6 @@ using K = RtfKeyword;
 constexpr int kMaxTwips = 31680; // 22 inches
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
-enum CharFlag : quint8 {
-    Bold = 1,
-    Italic = 2,
-    Underline = 4,
-    Strike = 8,
-    Caps = 16,
-    Hidden = 32,
-    SmallCaps = 64,
-};
-
 // Character properties of a group, by table index; compared on every run of text.
 struct CharState {
     qint32 font = RtfFontTable::DefaultFont;
@@ -169,7 +159,7 @@ struct RtfInterpreter::Impl {
     void handleHex(quint8 byte);
     void handleBinary(const char* data, int size);
 
-    void applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param);
+    void applyFormatting(State& s, RtfWord word, bool hasParam, int param);
     void applyStyle(RtfStyleSheet::Kind kind, int number);
 
     void addBytes(const char* data, int size, int codePage);
@@ -340,7 +330,8 @@ void RtfInterpreter::Impl::leaveSkippedGroup() {
 }
 
 void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
-    const RtfKeyword keyword = rtfKeyword(token.data, token.size);
+    const RtfWord word = rtfWord(token.data, token.size);
+    const RtfKeyword keyword = word.keyword;
     const bool starred = star;
     star = false;
     // A control word is never a fallback character: it ends the fallback of a \u.
@@ -382,7 +373,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         colours.word(keyword, param);
         return;
     case Dest::StyleSheet:
-        styles.word(keyword, hasParam, param, static_cast<qsizetype>(stack.size()));
+        styles.word(word, hasParam, param, static_cast<qsizetype>(stack.size()));
         return;
     case Dest::FieldInstruction:
         return;
@@ -451,47 +442,8 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
     case K::Page:
         paragraphEnd();
         break;
-    case K::Line:
-    case K::NestRow:
-        appendChar(QChar::LineSeparator);
-        break;
-    case K::Tab:
-    case K::NestCell:
-        appendChar(u'\t');
-        break;
-    case K::EmDash:
-        appendChar(0x2014);
-        break;
-    case K::EnDash:
-        appendChar(0x2013);
-        break;
-    case K::Bullet:
-        appendChar(0x2022);
-        break;
-    case K::LQuote:
-        appendChar(0x2018);
-        break;
-    case K::RQuote:
-        appendChar(0x2019);
-        break;
-    case K::LDblQuote:
-        appendChar(0x201C);
-        break;
-    case K::RDblQuote:
-        appendChar(0x201D);
-        break;
-    case K::EmSpace:
-        appendChar(0x2003);
-        break;
-    case K::EnSpace:
-        appendChar(0x2002);
-        break;
-    case K::RowDefaults:
-    case K::CellRight:
-    case K::CellShadingBackground:
-    case K::CellShadingPattern:
-    case K::CellShading:
-        tables.word(keyword, param, colours);
+    case K::Character:
+        appendChar(static_cast<char16_t>(word.value));
         break;
     case K::DefaultTab:
         if (param > 0)
@@ -509,49 +461,30 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     default:
         if (isRtfFormattingKeyword(keyword))
-            applyFormatting(s, keyword, hasParam, param);
+            applyFormatting(s, word, hasParam, param);
+        else if (isRtfRowDefinitionKeyword(keyword))
+            tables.word(keyword, param, colours);
         break;
     }
 }
 
-void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param) {
+void RtfInterpreter::Impl::applyFormatting(State& s, RtfWord word, bool hasParam, int param) {
     const bool on = !hasParam || param != 0;
-    auto flag = [&](quint8 bit, bool set) {
-        s.chr.flags = set ? (s.chr.flags | bit) : (s.chr.flags & ~bit);
-    };
-    switch (keyword) {
+    switch (word.keyword) {
     case K::Plain: {
         const int link = s.chr.link;
         s.chr = CharState();
         s.chr.link = link;
         break;
     }
-    case K::Bold:
-        flag(Bold, on);
-        break;
-    case K::Italic:
-        flag(Italic, on);
-        break;
-    case K::Underline:
-        flag(Underline, on);
+    case K::CharFlag:
+        s.chr.flags = on ? (s.chr.flags | word.value) : (s.chr.flags & ~word.value);
         break;
     case K::UnderlineNone:
-        flag(Underline, false);
-        break;
-    case K::Strike:
-        flag(Strike, on);
-        break;
-    case K::Caps:
-        flag(Caps, on);
-        break;
-    case K::SmallCaps:
-        flag(SmallCaps, on);
+        s.chr.flags &= ~RtfCharFlag::Underline;
         break;
     case K::Expand:
         s.chr.spacing = clampInt(param, -kMaxTwips, kMaxTwips);
-        break;
-    case K::Hidden:
-        flag(Hidden, on);
         break;
     case K::FontSize:
         s.chr.fontSize = param > 0 ? std::min(param, 3276) : 0;
@@ -565,14 +498,8 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::BackColor:
         s.chr.background = std::max(param, 0);
         break;
-    case K::Super:
-        s.chr.vertical = 1;
-        break;
-    case K::Sub:
-        s.chr.vertical = -1;
-        break;
-    case K::NoSuperSub:
-        s.chr.vertical = 0;
+    case K::Vertical:
+        s.chr.vertical = static_cast<qint8>(word.value);
         break;
     case K::Up:
         s.chr.vertical = (!hasParam || param > 0) ? 1 : 0;
@@ -586,17 +513,8 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         s.tabKind = RtfTabStop::Kind::Left;
         s.tabLeader = RtfTabStop::Leader::None;
         break;
-    case K::AlignLeft:
-        s.para.alignment = RtfParaFormat::Alignment::Left;
-        break;
-    case K::AlignCenter:
-        s.para.alignment = RtfParaFormat::Alignment::Center;
-        break;
-    case K::AlignRight:
-        s.para.alignment = RtfParaFormat::Alignment::Right;
-        break;
-    case K::AlignJustify:
-        s.para.alignment = RtfParaFormat::Alignment::Justify;
+    case K::Alignment:
+        s.para.alignment = static_cast<RtfParaFormat::Alignment>(word.value);
         break;
     case K::LeftIndent:
         s.para.leftIndent = clampInt(param, -kMaxTwips, kMaxTwips);
@@ -619,34 +537,16 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::LineMultiple:
         s.para.lineMultiple = on;
         break;
-    case K::TabRight:
-        s.tabKind = RtfTabStop::Kind::Right;
+    case K::TabKind:
+        s.tabKind = static_cast<RtfTabStop::Kind>(word.value);
         break;
-    case K::TabCenter:
-        s.tabKind = RtfTabStop::Kind::Center;
-        break;
-    case K::TabDecimal:
-        s.tabKind = RtfTabStop::Kind::Decimal;
-        break;
-    case K::TabLeaderDots:
-        s.tabLeader = RtfTabStop::Leader::Dots;
-        break;
-    case K::TabLeaderHyphens:
-        s.tabLeader = RtfTabStop::Leader::Hyphens;
-        break;
-    case K::TabLeaderUnderline:
-        s.tabLeader = RtfTabStop::Leader::Underline;
-        break;
-    case K::TabLeaderThick:
-        s.tabLeader = RtfTabStop::Leader::ThickLine;
-        break;
-    case K::TabLeaderEquals:
-        s.tabLeader = RtfTabStop::Leader::Equals;
+    case K::TabLeader:
+        s.tabLeader = static_cast<RtfTabStop::Leader>(word.value);
         break;
     case K::TabPosition:
     case K::BarTab: {
         // A bar tab draws a line but stops text like a left stop.
-        const bool bar = keyword == K::BarTab;
+        const bool bar = word.keyword == K::BarTab;
         addTabStop(s.para.tabs, {clampInt(param, -kMaxTwips, kMaxTwips),
                                  bar ? RtfTabStop::Kind::Left : s.tabKind,
                                  bar ? RtfTabStop::Leader::None : s.tabLeader});
@@ -671,7 +571,7 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
 void RtfInterpreter::Impl::applyStyle(RtfStyleSheet::Kind kind, int number) {
     State& s = top();
     styles.replay(kind, number, [&](const RtfStyleSheet::Word& word) {
-        applyFormatting(s, word.keyword, word.hasParam, word.param);
+        applyFormatting(s, word.word, word.hasParam, word.param);
     });
 }
 
@@ -754,7 +654,7 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
         pictures.hexText(data, size);
         return;
     }
-    if (s.chr.flags & Hidden)
+    if (s.chr.flags & RtfCharFlag::Hidden)
         return;
     const int codePage = fonts.codePage(s.chr.font);
     bool plainAscii = pendingBytes.isEmpty() && codePage != RtfCodePage::Symbol &&
@@ -783,7 +683,7 @@ void RtfInterpreter::Impl::handleHex(quint8 byte) {
     const char c = static_cast<char>(byte);
     switch (s.dest) {
     case Dest::Text:
-        if (!(s.chr.flags & Hidden) && byte != 0)
+        if (!(s.chr.flags & RtfCharFlag::Hidden) && byte != 0)
             addBytes(&c, 1, fonts.codePage(s.chr.font));
         return;
     case Dest::FontTable:
@@ -839,7 +739,7 @@ template <typename Text> void RtfInterpreter::Impl::appendString(Text text) {
 }
 
 void RtfInterpreter::Impl::appendChar(char16_t c) {
-    if (top().dest != Dest::Text || (top().chr.flags & Hidden))
+    if (top().dest != Dest::Text || (top().chr.flags & RtfCharFlag::Hidden))
         return;
     appendString(QStringView(&c, 1));
 }
@@ -865,7 +765,7 @@ void RtfInterpreter::Impl::appendUnicode(int value) {
         fields.instructionText(s.fieldDepth, QStringView(units, count));
         return;
     }
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden))
+    if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden))
         return;
     if (code >= 0xF020 && code <= 0xF0FF) {
         // A symbol font's glyph as Unicode writes it: U+F000 plus the font's byte.
@@ -904,12 +804,12 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
     if (inserted) {
         RtfCharFormat f;
         f.id = it->second;
-        f.bold = c.flags & Bold;
-        f.italic = c.flags & Italic;
-        f.underline = c.flags & Underline;
-        f.strike = c.flags & Strike;
-        f.caps = c.flags & Caps;
-        f.smallCaps = c.flags & SmallCaps;
+        f.bold = c.flags & RtfCharFlag::Bold;
+        f.italic = c.flags & RtfCharFlag::Italic;
+        f.underline = c.flags & RtfCharFlag::Underline;
+        f.strike = c.flags & RtfCharFlag::Strike;
+        f.caps = c.flags & RtfCharFlag::Caps;
+        f.smallCaps = c.flags & RtfCharFlag::SmallCaps;
         f.letterSpacing = c.spacing;
         f.vertical = c.vertical > 0   ? RtfCharFormat::Vertical::Super
                      : c.vertical < 0 ? RtfCharFormat::Vertical::Sub
@@ -950,7 +850,7 @@ void RtfInterpreter::Impl::paragraphEnd() {
 
 void RtfInterpreter::Impl::finishPicture() {
     const RtfPicture picture = pictures.take();
-    if (top().dest != Dest::Text || (top().chr.flags & Hidden))
+    if (top().dest != Dest::Text || (top().chr.flags & RtfCharFlag::Hidden))
         return;
     prepareContent();
     emitPending();
@@ -961,7 +861,7 @@ void RtfInterpreter::Impl::finishPicture() {
 // A footnote or endnote in the text: its group is kept aside, to be shown at the end.
 void RtfInterpreter::Impl::recordNote() {
     const State& s = top();
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden) || notes.replaying()) {
+    if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden) || notes.replaying()) {
         skipCurrentGroup();
         return;
     }
@@ -976,7 +876,7 @@ void RtfInterpreter::Impl::recordNote() {
 // of the mark that refers to it.
 void RtfInterpreter::Impl::noteMark() {
     State& s = top();
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden))
+    if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden))
         return;
     const int number = notes.markNumber();
     if (number <= 0)

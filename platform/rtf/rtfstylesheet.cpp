@@ -9,7 +9,8 @@ constexpr int kMaxStyleWords = 256;
 
 } // namespace
 
-void RtfStyleSheet::word(RtfKeyword keyword, bool hasParam, int param, qsizetype depth) {
+void RtfStyleSheet::word(RtfWord word, bool hasParam, int param, qsizetype depth) {
+    const RtfKeyword keyword = word.keyword;
     if (!m_entryOpen) {
         m_entryOpen = true;
         m_entryDepth = depth;
@@ -21,7 +22,7 @@ void RtfStyleSheet::word(RtfKeyword keyword, bool hasParam, int param, qsizetype
         m_style.basedOn = hasParam ? param : -1;
     } else if (isRtfFormattingKeyword(keyword) &&
                m_style.words.size() < static_cast<size_t>(kMaxStyleWords)) {
-        m_style.words.push_back({keyword, hasParam, param});
+        m_style.words.push_back({word, hasParam, param});
     }
 }
 

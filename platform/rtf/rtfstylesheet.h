@@ -13,14 +13,14 @@ public:
     enum class Kind { Paragraph, Character };
 
     struct Word {
-        RtfKeyword keyword;
+        RtfWord word;
         bool hasParam;
         int param;
     };
 
     // Words and text of the style sheet's group; `depth` is the nesting depth of the group
     // the word stands in.
-    void word(RtfKeyword keyword, bool hasParam, int param, qsizetype depth);
+    void word(RtfWord word, bool hasParam, int param, qsizetype depth);
     void text(const char* data, int size);
     // The group at `depth` has ended: an entry begun in it is complete.
     void groupEnded(qsizetype depth) {
