@@ -11,11 +11,7 @@
 #include "platform/rtf/rtfstylesheet.h"
 #include "platform/rtf/rtftables.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -114,20 +110,16 @@ struct RtfInterpreter::Impl {
     int skipFallback = 0;
     bool paragraphOpen = false; // content since the last paragraph end
 
-    RtfNotes notes;
-
     RtfTextDecoder decoder;
+
+    // The destinations and the document structures each keeps for itself.
     RtfFontTable fonts{decoder};
-
     RtfColourTable colours;
-
     RtfStyleSheet styles;
-
     RtfFields fields{decoder};
-
     RtfPictures pictures;
-
     RtfTables tables{out};
+    RtfNotes notes;
 
     QString pendingText;
     CharState pendingChar;
