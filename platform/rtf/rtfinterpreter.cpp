@@ -1,15 +1,17 @@
 #include "platform/rtf/rtfinterpreter.h"
 
 #include "platform/rtf/rtfcodepages.h"
+#include "platform/rtf/rtfcolourtable.h"
+#include "platform/rtf/rtffields.h"
+#include "platform/rtf/rtffonttable.h"
 #include "platform/rtf/rtfkeywords.h"
+#include "platform/rtf/rtfnotes.h"
+#include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfscanner.h"
-
-#include <QHash>
+#include "platform/rtf/rtfstylesheet.h"
+#include "platform/rtf/rtftables.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -17,27 +19,12 @@ namespace {
 
 using K = RtfKeyword;
 
-constexpr int kDefaultFont = INT_MIN; // the document's \deff
-constexpr int kMaxTwips = 31680;      // 22 inches
-constexpr int kMaxFields = 64;
-constexpr int kMaxColumns = 64;
-constexpr int kMaxStyleWords = 256;
-constexpr int kMaxFontName = 256;
+constexpr int kMaxTwips = 31680; // 22 inches
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
-
-enum CharFlag : quint8 {
-    Bold = 1,
-    Italic = 2,
-    Underline = 4,
-    Strike = 8,
-    Caps = 16,
-    Hidden = 32,
-    SmallCaps = 64,
-};
 
 // Character properties of a group, by table index; compared on every run of text.
 struct CharState {
-    qint32 font = kDefaultFont;
+    qint32 font = RtfFontTable::DefaultFont;
     qint32 fontSize = 0;
     qint32 foreground = 0;
     qint32 background = 0;
@@ -82,29 +69,6 @@ struct SavedState {
     State state;  // the state to restore when it ends
 };
 
-// A footnote or endnote: its content is read again at the end of the document.
-struct Note {
-    qsizetype begin; // the bytes of the note's group, without its braces
-    qsizetype end;
-    int number; // the number of its reference mark; 0: none
-};
-
-struct Font {
-    QString family;
-    int codePage = RtfCodePage::Default;
-};
-
-struct StyleWord {
-    RtfKeyword keyword;
-    bool hasParam;
-    int param;
-};
-
-struct Style {
-    std::vector<StyleWord> words;
-    int basedOn = -1;
-};
-
 // A run of rule characters standing above the notes at the end of the document.
 constexpr char16_t kNoteRule[] = u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500";
 
@@ -113,11 +77,6 @@ constexpr char16_t kNoteRule[] = u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2
 inline bool isForbidden(char16_t c) {
     return (c < 0x20 && c != u'\t') || (c >= 0x7F && c < 0xA0) || c == 0xFDD0 || c == 0xFDD1;
 }
-
-struct Field {
-    QString instruction;
-    int link = -1; // -1: not looked at yet; 0: not a link
-};
 
 int clampInt(int value, int low, int high) {
     return std::clamp(value, low, high);
@@ -132,50 +91,6 @@ void addTabStop(QList<RtfTabStop>& tabs, const RtfTabStop& stop) {
         *at = stop;
     else if (tabs.size() < kMaxTabStops)
         tabs.insert(at, stop);
-}
-
-// The target of a HYPERLINK field instruction, or an empty string.
-QString hyperlinkTarget(const QString& instruction) {
-    QStringList tokens;
-    qsizetype i = 0;
-    const qsizetype n = instruction.size();
-    while (i < n) {
-        while (i < n && instruction.at(i).isSpace())
-            ++i;
-        if (i >= n)
-            break;
-        QString token;
-        if (instruction.at(i) == u'"') {
-            ++i;
-            while (i < n && instruction.at(i) != u'"')
-                token.append(instruction.at(i++));
-            ++i;
-        } else {
-            while (i < n && !instruction.at(i).isSpace())
-                token.append(instruction.at(i++));
-        }
-        tokens.append(token);
-    }
-    if (tokens.isEmpty() || tokens.first().compare(u"HYPERLINK", Qt::CaseInsensitive) != 0)
-        return {};
-    QString url;
-    QString anchor;
-    for (qsizetype t = 1; t < tokens.size(); ++t) {
-        const QString& token = tokens.at(t);
-        if (token.startsWith(u'\\') && token.size() == 2) {
-            const QChar sw = token.at(1).toLower();
-            if (sw == u'l' && t + 1 < tokens.size())
-                anchor = tokens.at(++t);
-            else if ((sw == u'o' || sw == u't') && t + 1 < tokens.size())
-                ++t;
-            continue;
-        }
-        if (url.isEmpty())
-            url = token;
-    }
-    if (!anchor.isEmpty())
-        url += u'#' + anchor;
-    return url;
 }
 
 } // namespace
@@ -195,49 +110,16 @@ struct RtfInterpreter::Impl {
     int skipFallback = 0;
     bool paragraphOpen = false; // content since the last paragraph end
 
-    std::vector<Note> notes;
-    int noteCount = 0;     // reference marks numbered so far
-    int pendingMark = 0;   // the last reference mark, until a note takes its number
-    int replayedNote = -1; // the note being read at the end of the document, or -1
-
     RtfTextDecoder decoder;
-    int documentCodePage = RtfCodePage::Windows1252;
-    int defaultFont = 0;
 
-    QHash<int, Font> fonts;
-    quint32 fontsVersion = 0;
-    bool fontOpen = false;
-    qsizetype fontEntryDepth = 0;
-    int fontNumber = 0;
-    int fontCharsetCodePage = RtfCodePage::Default;
-    int fontCodePage = 0;
-    QByteArray fontName;
-
-    std::vector<QColor> colours;
-    int red = -1, green = -1, blue = -1;
-
-    QHash<int, Style> paraStyles;
-    QHash<int, Style> charStyles;
-    bool styleOpen = false;
-    qsizetype styleEntryDepth = 0;
-    int styleNumber = 0;
-    bool styleIsChar = false;
-    Style style;
-
-    std::vector<Field> fields;
-    std::vector<QString> links{QString()};
-
-    RtfPicture picture;
-    int nibble = -1;
-
-    bool inCell = false;
-    bool tableOpen = false;
-    int columns = 0;
-    std::vector<QColor> cellShades; // of the row's cells, by column
-    QColor cellBackground;          // of the cell being defined
-    QColor cellPattern;
-    int cellShadingAmount = 0;
-    size_t cellNumber = 0; // of the next cell in the row
+    // The destinations and the document structures each keeps for itself.
+    RtfFontTable fonts{decoder};
+    RtfColourTable colours;
+    RtfStyleSheet styles;
+    RtfFields fields{decoder};
+    RtfPictures pictures;
+    RtfTables tables{out};
+    RtfNotes notes;
 
     QString pendingText;
     CharState pendingChar;
@@ -248,11 +130,6 @@ struct RtfInterpreter::Impl {
     std::vector<RtfCharFormat> formats;
     CharState lastResolved;
     int lastResolvedId = -1;
-
-    int cachedFont = INT_MIN;
-    quint32 cachedFontsVersion = ~0u;
-    int cachedDocumentCodePage = 0;
-    int cachedCodePage = RtfCodePage::Windows1252;
 
     State& top() { return stack.back(); }
 
@@ -274,10 +151,9 @@ struct RtfInterpreter::Impl {
     void handleHex(quint8 byte);
     void handleBinary(const char* data, int size);
 
-    void applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param);
-    void applyStyle(const QHash<int, Style>& table, int number);
+    void applyFormatting(State& s, RtfWord word, bool hasParam, int param);
+    void applyStyle(RtfStyleSheet::Kind kind, int number);
 
-    int codePageOf(const State& s);
     void addBytes(const char* data, int size, int codePage);
     void flushBytes();
     template <typename Text> void appendString(Text text);
@@ -288,20 +164,10 @@ struct RtfInterpreter::Impl {
 
     void prepareContent();
     void paragraphEnd();
-    void cellEnd();
-    void rowEnd();
-    void shadeCell();
-    QColor colour(int index) const;
 
-    void commitFont();
-    void commitColour();
-    void commitStyle();
-    void openField();
-    void enterFieldResult();
     void recordNote();
     void noteMark();
     void emitNotes();
-    void pictureHex(const char* data, int size);
     void finishPicture();
 };
 
@@ -362,12 +228,9 @@ void RtfInterpreter::Impl::runTokens() {
 void RtfInterpreter::Impl::finish() {
     flushBytes();
     emitPending();
-    if (inCell) {
-        out.cellEnd(top().para);
-        inCell = false;
+    if (tables.closeCell(top().para))
         paragraphOpen = false;
-    }
-    if (!notes.empty())
+    if (!notes.notes().empty())
         emitNotes();
     out.finish(top().para);
 }
@@ -391,7 +254,7 @@ void RtfInterpreter::Impl::closeGroup() {
         leaveOverflowGroup();
         return;
     }
-    if (stack.size() <= (replayedNote >= 0 ? 2u : 1u))
+    if (stack.size() <= (notes.replaying() ? 2u : 1u))
         return; // a closing brace without an opening one
     // The outermost group ends at the last closing brace of the file: one with more
     // braces after it is a stray one, and what follows it is still shown.
@@ -431,15 +294,12 @@ void RtfInterpreter::Impl::leaveOverflowGroup() {
 // After the group at `depth` (counting groups past the cap) has ended in destination
 // `dest`, and the state of the enclosing group is back.
 void RtfInterpreter::Impl::groupEnded(qsizetype depth, Dest dest) {
-    if (fontOpen && depth <= fontEntryDepth)
-        commitFont();
-    if (styleOpen && depth <= styleEntryDepth)
-        commitStyle();
+    fonts.groupEnded(depth);
+    styles.groupEnded(depth);
     const State& now = top();
     if (dest == Dest::Picture && now.dest != Dest::Picture)
         finishPicture();
-    if (fields.size() > now.fieldDepth)
-        fields.resize(now.fieldDepth);
+    fields.closeTo(now.fieldDepth);
 }
 
 void RtfInterpreter::Impl::skipCurrentGroup() {
@@ -454,7 +314,7 @@ void RtfInterpreter::Impl::leaveSkippedGroup() {
         leaveOverflowGroup();
         return;
     }
-    if (stack.size() <= (replayedNote >= 0 ? 2u : 1u))
+    if (stack.size() <= (notes.replaying() ? 2u : 1u))
         return;
     popGroup();
     if (stack.size() == 1)
@@ -462,7 +322,8 @@ void RtfInterpreter::Impl::leaveSkippedGroup() {
 }
 
 void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
-    const RtfKeyword keyword = rtfKeyword(token.data, token.size);
+    const RtfWord word = rtfWord(token.data, token.size);
+    const RtfKeyword keyword = word.keyword;
     const bool starred = star;
     star = false;
     // A control word is never a fallback character: it ends the fallback of a \u.
@@ -498,74 +359,18 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
 
     switch (s.dest) {
     case Dest::FontTable:
-        switch (keyword) {
-        case K::Font:
-            commitFont();
-            fontOpen = true;
-            fontEntryDepth = static_cast<qsizetype>(stack.size());
-            fontNumber = param;
-            fontCharsetCodePage = RtfCodePage::Default;
-            fontCodePage = 0;
-            fontName.clear();
-            break;
-        case K::FontCharset:
-            fontCharsetCodePage = RtfCodePage::fromCharset(param);
-            break;
-        case K::FontCodePage:
-            fontCodePage = param;
-            break;
-        default:
-            break;
-        }
+        fonts.word(keyword, param, static_cast<qsizetype>(stack.size()));
         return;
     case Dest::ColorTable:
-        if (keyword == K::Red)
-            red = clampInt(param, 0, 255);
-        else if (keyword == K::Green)
-            green = clampInt(param, 0, 255);
-        else if (keyword == K::Blue)
-            blue = clampInt(param, 0, 255);
+        colours.word(keyword, param);
         return;
     case Dest::StyleSheet:
-        if (!styleOpen) {
-            styleOpen = true;
-            styleEntryDepth = static_cast<qsizetype>(stack.size());
-        }
-        if (keyword == K::Style || keyword == K::CharStyle) {
-            styleNumber = param;
-            styleIsChar = keyword == K::CharStyle;
-        } else if (keyword == K::BasedOn) {
-            style.basedOn = hasParam ? param : -1;
-        } else if (isRtfFormattingKeyword(keyword) &&
-                   style.words.size() < static_cast<size_t>(kMaxStyleWords)) {
-            style.words.push_back({keyword, hasParam, param});
-        }
+        styles.word(word, hasParam, param, static_cast<qsizetype>(stack.size()));
         return;
     case Dest::FieldInstruction:
         return;
     case Dest::Picture:
-        switch (keyword) {
-        case K::PngBlip:
-            picture.kind = RtfPicture::Kind::Png;
-            break;
-        case K::JpegBlip:
-            picture.kind = RtfPicture::Kind::Jpeg;
-            break;
-        case K::PicWidthGoal:
-            picture.widthGoal = clampInt(param, 0, kMaxTwips);
-            break;
-        case K::PicHeightGoal:
-            picture.heightGoal = clampInt(param, 0, kMaxTwips);
-            break;
-        case K::PicScaleX:
-            picture.scaleX = clampInt(param, 1, 1000);
-            break;
-        case K::PicScaleY:
-            picture.scaleY = clampInt(param, 1, 1000);
-            break;
-        default:
-            break;
-        }
+        pictures.word(keyword, param);
         return;
     case Dest::Text:
         break;
@@ -573,37 +378,26 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
 
     switch (keyword) {
     case K::Ansi:
-        documentCodePage = RtfCodePage::Windows1252;
-        break;
     case K::Mac:
-        documentCodePage = 10000;
-        break;
     case K::Pc:
-        documentCodePage = 437;
-        break;
     case K::Pca:
-        documentCodePage = 850;
-        break;
     case K::AnsiCpg:
-        if (param > 0)
-            documentCodePage = param;
-        break;
     case K::Deff:
-        defaultFont = param;
+        fonts.documentWord(keyword, param);
         break;
     case K::FontTable:
         s.dest = Dest::FontTable;
         break;
     case K::ColorTable:
         s.dest = Dest::ColorTable;
-        colours.clear();
-        red = green = blue = -1;
+        colours.start();
         break;
     case K::StyleSheet:
         s.dest = Dest::StyleSheet;
         break;
     case K::Field:
-        openField();
+        if (const quint32 depth = fields.open())
+            s.fieldDepth = depth;
         break;
     case K::FieldInstruction:
         if (s.fieldDepth > 0)
@@ -612,18 +406,18 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
             skipCurrentGroup();
         break;
     case K::FieldResult:
-        enterFieldResult();
+        if (const int link = fields.resultLink(s.fieldDepth); link > 0)
+            s.chr.link = link;
         break;
     case K::Picture:
         s.dest = Dest::Picture;
-        picture = RtfPicture();
-        nibble = -1;
+        pictures.start();
         break;
     case K::Style:
-        applyStyle(paraStyles, param);
+        applyStyle(RtfStyleSheet::Kind::Paragraph, param);
         break;
     case K::CharStyle:
-        applyStyle(charStyles, param);
+        applyStyle(RtfStyleSheet::Kind::Character, param);
         break;
     case K::InTable:
         s.inTable = true;
@@ -640,124 +434,55 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
     case K::Page:
         paragraphEnd();
         break;
-    case K::Line:
-    case K::NestRow:
-        appendChar(QChar::LineSeparator);
-        break;
-    case K::Tab:
-    case K::NestCell:
-        appendChar(u'\t');
-        break;
-    case K::EmDash:
-        appendChar(0x2014);
-        break;
-    case K::EnDash:
-        appendChar(0x2013);
-        break;
-    case K::Bullet:
-        appendChar(0x2022);
-        break;
-    case K::LQuote:
-        appendChar(0x2018);
-        break;
-    case K::RQuote:
-        appendChar(0x2019);
-        break;
-    case K::LDblQuote:
-        appendChar(0x201C);
-        break;
-    case K::RDblQuote:
-        appendChar(0x201D);
-        break;
-    case K::EmSpace:
-        appendChar(0x2003);
-        break;
-    case K::EnSpace:
-        appendChar(0x2002);
-        break;
-    case K::RowDefaults:
-        columns = 0;
-        cellShades.clear();
-        cellBackground = cellPattern = QColor();
-        cellShadingAmount = 0;
-        break;
-    case K::CellRight:
-        columns = std::min(columns + 1, kMaxColumns);
-        if (cellShades.size() < static_cast<size_t>(kMaxColumns))
-            cellShades.push_back(rtfShadingColour(cellBackground, cellPattern, cellShadingAmount));
-        cellBackground = cellPattern = QColor();
-        cellShadingAmount = 0;
-        break;
-    case K::CellShadingBackground:
-        cellBackground = colour(param);
-        break;
-    case K::CellShadingPattern:
-        cellPattern = colour(param);
-        break;
-    case K::CellShading:
-        cellShadingAmount = clampInt(param, 0, 10000);
+    case K::Character:
+        appendChar(static_cast<char16_t>(word.value));
         break;
     case K::DefaultTab:
         if (param > 0)
             out.defaultTabWidth(std::min(param, kMaxTwips));
         break;
     case K::Cell:
-        cellEnd();
+        emitPending();
+        tables.endCell(s.para);
+        paragraphOpen = false;
         break;
     case K::Row:
-        rowEnd();
+        emitPending();
+        if (tables.endRow(s.para))
+            paragraphOpen = false;
         break;
     default:
         if (isRtfFormattingKeyword(keyword))
-            applyFormatting(s, keyword, hasParam, param);
+            applyFormatting(s, word, hasParam, param);
+        else if (isRtfRowDefinitionKeyword(keyword))
+            tables.word(keyword, param, colours);
         break;
     }
 }
 
-void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool hasParam, int param) {
+void RtfInterpreter::Impl::applyFormatting(State& s, RtfWord word, bool hasParam, int param) {
     const bool on = !hasParam || param != 0;
-    auto flag = [&](quint8 bit, bool set) {
-        s.chr.flags = set ? (s.chr.flags | bit) : (s.chr.flags & ~bit);
-    };
-    switch (keyword) {
+    switch (word.keyword) {
     case K::Plain: {
         const int link = s.chr.link;
         s.chr = CharState();
         s.chr.link = link;
         break;
     }
-    case K::Bold:
-        flag(Bold, on);
-        break;
-    case K::Italic:
-        flag(Italic, on);
-        break;
-    case K::Underline:
-        flag(Underline, on);
+    case K::CharFlag:
+        s.chr.flags = on ? (s.chr.flags | word.value) : (s.chr.flags & ~word.value);
         break;
     case K::UnderlineNone:
-        flag(Underline, false);
-        break;
-    case K::Strike:
-        flag(Strike, on);
-        break;
-    case K::Caps:
-        flag(Caps, on);
-        break;
-    case K::SmallCaps:
-        flag(SmallCaps, on);
+        s.chr.flags &= ~RtfCharFlag::Underline;
         break;
     case K::Expand:
         s.chr.spacing = clampInt(param, -kMaxTwips, kMaxTwips);
-        break;
-    case K::Hidden:
-        flag(Hidden, on);
         break;
     case K::FontSize:
         s.chr.fontSize = param > 0 ? std::min(param, 3276) : 0;
         break;
     case K::Font:
-        s.chr.font = hasParam ? param : kDefaultFont;
+        s.chr.font = hasParam ? param : RtfFontTable::DefaultFont;
         break;
     case K::ForeColor:
         s.chr.foreground = std::max(param, 0);
@@ -765,14 +490,8 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::BackColor:
         s.chr.background = std::max(param, 0);
         break;
-    case K::Super:
-        s.chr.vertical = 1;
-        break;
-    case K::Sub:
-        s.chr.vertical = -1;
-        break;
-    case K::NoSuperSub:
-        s.chr.vertical = 0;
+    case K::Vertical:
+        s.chr.vertical = static_cast<qint8>(word.value);
         break;
     case K::Up:
         s.chr.vertical = (!hasParam || param > 0) ? 1 : 0;
@@ -786,17 +505,8 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         s.tabKind = RtfTabStop::Kind::Left;
         s.tabLeader = RtfTabStop::Leader::None;
         break;
-    case K::AlignLeft:
-        s.para.alignment = RtfParaFormat::Alignment::Left;
-        break;
-    case K::AlignCenter:
-        s.para.alignment = RtfParaFormat::Alignment::Center;
-        break;
-    case K::AlignRight:
-        s.para.alignment = RtfParaFormat::Alignment::Right;
-        break;
-    case K::AlignJustify:
-        s.para.alignment = RtfParaFormat::Alignment::Justify;
+    case K::Alignment:
+        s.para.alignment = static_cast<RtfParaFormat::Alignment>(word.value);
         break;
     case K::LeftIndent:
         s.para.leftIndent = clampInt(param, -kMaxTwips, kMaxTwips);
@@ -819,34 +529,16 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     case K::LineMultiple:
         s.para.lineMultiple = on;
         break;
-    case K::TabRight:
-        s.tabKind = RtfTabStop::Kind::Right;
+    case K::TabKind:
+        s.tabKind = static_cast<RtfTabStop::Kind>(word.value);
         break;
-    case K::TabCenter:
-        s.tabKind = RtfTabStop::Kind::Center;
-        break;
-    case K::TabDecimal:
-        s.tabKind = RtfTabStop::Kind::Decimal;
-        break;
-    case K::TabLeaderDots:
-        s.tabLeader = RtfTabStop::Leader::Dots;
-        break;
-    case K::TabLeaderHyphens:
-        s.tabLeader = RtfTabStop::Leader::Hyphens;
-        break;
-    case K::TabLeaderUnderline:
-        s.tabLeader = RtfTabStop::Leader::Underline;
-        break;
-    case K::TabLeaderThick:
-        s.tabLeader = RtfTabStop::Leader::ThickLine;
-        break;
-    case K::TabLeaderEquals:
-        s.tabLeader = RtfTabStop::Leader::Equals;
+    case K::TabLeader:
+        s.tabLeader = static_cast<RtfTabStop::Leader>(word.value);
         break;
     case K::TabPosition:
     case K::BarTab: {
         // A bar tab draws a line but stops text like a left stop.
-        const bool bar = keyword == K::BarTab;
+        const bool bar = word.keyword == K::BarTab;
         addTabStop(s.para.tabs, {clampInt(param, -kMaxTwips, kMaxTwips),
                                  bar ? RtfTabStop::Kind::Left : s.tabKind,
                                  bar ? RtfTabStop::Leader::None : s.tabLeader});
@@ -855,10 +547,10 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
         break;
     }
     case K::ShadingBackground:
-        s.para.shadingBackground = colour(param);
+        s.para.shadingBackground = colours.colour(param);
         break;
     case K::ShadingPattern:
-        s.para.shadingPattern = colour(param);
+        s.para.shadingPattern = colours.colour(param);
         break;
     case K::Shading:
         s.para.shading = clampInt(param, 0, 10000);
@@ -868,29 +560,11 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfKeyword keyword, bool ha
     }
 }
 
-void RtfInterpreter::Impl::applyStyle(const QHash<int, Style>& table, int number) {
-    // Follow \sbasedon to the root (a cycle or an over-long chain stops), then replay the
-    // chain from the root down so that each style overrides the one it is based on.
-    constexpr int MaxChain = 16;
-    const Style* chain[MaxChain];
-    int length = 0;
-    int current = number;
-    while (length < MaxChain) {
-        const auto it = table.constFind(current);
-        if (it == table.constEnd())
-            break;
-        const Style* found = &it.value();
-        if (std::find(chain, chain + length, found) != chain + length)
-            break;
-        chain[length++] = found;
-        if (found->basedOn < 0)
-            break;
-        current = found->basedOn;
-    }
+void RtfInterpreter::Impl::applyStyle(RtfStyleSheet::Kind kind, int number) {
     State& s = top();
-    for (int i = length - 1; i >= 0; --i)
-        for (const StyleWord& word : chain[i]->words)
-            applyFormatting(s, word.keyword, word.hasParam, word.param);
+    styles.replay(kind, number, [&](const RtfStyleSheet::Word& word) {
+        applyFormatting(s, word.word, word.hasParam, word.param);
+    });
 }
 
 void RtfInterpreter::Impl::handleSymbol(char symbol) {
@@ -957,34 +631,24 @@ void RtfInterpreter::Impl::handleText(const char* data, int size) {
     case Dest::Text:
         break;
     case Dest::FontTable:
-        for (int i = 0; i < size; ++i) {
-            if (data[i] == ';') {
-                commitFont();
-            } else if (fontOpen && fontName.size() < kMaxFontName) {
-                fontName.append(data[i]);
-            }
-        }
+        fonts.text(data, size);
         return;
     case Dest::ColorTable:
-        for (int i = 0; i < size; ++i)
-            if (data[i] == ';')
-                commitColour();
+        colours.text(data, size);
         return;
     case Dest::StyleSheet:
-        if (std::memchr(data, ';', static_cast<size_t>(size)))
-            commitStyle();
+        styles.text(data, size);
         return;
     case Dest::FieldInstruction:
-        if (s.fieldDepth > 0)
-            fields[s.fieldDepth - 1].instruction.append(QLatin1StringView(data, size));
+        fields.instructionText(s.fieldDepth, QLatin1StringView(data, size));
         return;
     case Dest::Picture:
-        pictureHex(data, size);
+        pictures.hexText(data, size);
         return;
     }
-    if (s.chr.flags & Hidden)
+    if (s.chr.flags & RtfCharFlag::Hidden)
         return;
-    const int codePage = codePageOf(s);
+    const int codePage = fonts.codePage(s.chr.font);
     bool plainAscii = pendingBytes.isEmpty() && codePage != RtfCodePage::Symbol &&
                       codePage != RtfCodePage::Wingdings && !RtfCodePage::isDoubleByte(codePage);
     if (plainAscii) {
@@ -1011,17 +675,14 @@ void RtfInterpreter::Impl::handleHex(quint8 byte) {
     const char c = static_cast<char>(byte);
     switch (s.dest) {
     case Dest::Text:
-        if (!(s.chr.flags & Hidden) && byte != 0)
-            addBytes(&c, 1, codePageOf(s));
+        if (!(s.chr.flags & RtfCharFlag::Hidden) && byte != 0)
+            addBytes(&c, 1, fonts.codePage(s.chr.font));
         return;
     case Dest::FontTable:
-        if (fontOpen && fontName.size() < kMaxFontName)
-            fontName.append(c);
+        fonts.hexByte(c);
         return;
     case Dest::FieldInstruction:
-        if (s.fieldDepth > 0)
-            decoder.decode(QByteArray(1, c), documentCodePage,
-                           fields[s.fieldDepth - 1].instruction);
+        fields.instructionByte(s.fieldDepth, c, fonts.documentCodePage());
         return;
     default:
         return;
@@ -1035,24 +696,8 @@ void RtfInterpreter::Impl::handleBinary(const char* data, int size) {
         return;
     }
     flushBytes();
-    if (top().dest == Dest::Picture) {
-        nibble = -1;
-        picture.data.append(data, size);
-    }
-}
-
-int RtfInterpreter::Impl::codePageOf(const State& s) {
-    const int font = s.chr.font == kDefaultFont ? defaultFont : s.chr.font;
-    if (font != cachedFont || fontsVersion != cachedFontsVersion ||
-        documentCodePage != cachedDocumentCodePage) {
-        cachedFont = font;
-        cachedFontsVersion = fontsVersion;
-        cachedDocumentCodePage = documentCodePage;
-        const auto it = fonts.constFind(font);
-        const int fromFont = it == fonts.constEnd() ? RtfCodePage::Default : it->codePage;
-        cachedCodePage = fromFont != RtfCodePage::Default ? fromFont : documentCodePage;
-    }
-    return cachedCodePage;
+    if (top().dest == Dest::Picture)
+        pictures.binary(data, size);
 }
 
 void RtfInterpreter::Impl::addBytes(const char* data, int size, int codePage) {
@@ -1086,7 +731,7 @@ template <typename Text> void RtfInterpreter::Impl::appendString(Text text) {
 }
 
 void RtfInterpreter::Impl::appendChar(char16_t c) {
-    if (top().dest != Dest::Text || (top().chr.flags & Hidden))
+    if (top().dest != Dest::Text || (top().chr.flags & RtfCharFlag::Hidden))
         return;
     appendString(QStringView(&c, 1));
 }
@@ -1109,15 +754,14 @@ void RtfInterpreter::Impl::appendUnicode(int value) {
     }
     State& s = top();
     if (s.dest == Dest::FieldInstruction) {
-        if (s.fieldDepth > 0)
-            fields[s.fieldDepth - 1].instruction.append(QStringView(units, count));
+        fields.instructionText(s.fieldDepth, QStringView(units, count));
         return;
     }
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden))
+    if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden))
         return;
     if (code >= 0xF020 && code <= 0xF0FF) {
         // A symbol font's glyph as Unicode writes it: U+F000 plus the font's byte.
-        const int codePage = codePageOf(s);
+        const int codePage = fonts.codePage(s.chr.font);
         if (codePage == RtfCodePage::Symbol || codePage == RtfCodePage::Wingdings) {
             const char byte = static_cast<char>(code - 0xF000);
             addBytes(&byte, 1, codePage);
@@ -1152,30 +796,26 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
     if (inserted) {
         RtfCharFormat f;
         f.id = it->second;
-        f.bold = c.flags & Bold;
-        f.italic = c.flags & Italic;
-        f.underline = c.flags & Underline;
-        f.strike = c.flags & Strike;
-        f.caps = c.flags & Caps;
-        f.smallCaps = c.flags & SmallCaps;
+        f.bold = c.flags & RtfCharFlag::Bold;
+        f.italic = c.flags & RtfCharFlag::Italic;
+        f.underline = c.flags & RtfCharFlag::Underline;
+        f.strike = c.flags & RtfCharFlag::Strike;
+        f.caps = c.flags & RtfCharFlag::Caps;
+        f.smallCaps = c.flags & RtfCharFlag::SmallCaps;
         f.letterSpacing = c.spacing;
         f.vertical = c.vertical > 0   ? RtfCharFormat::Vertical::Super
                      : c.vertical < 0 ? RtfCharFormat::Vertical::Sub
                                       : RtfCharFormat::Vertical::Normal;
         f.fontSizeHalfPoints = c.fontSize;
-        const int font = c.font == kDefaultFont ? defaultFont : c.font;
-        const auto fontIt = fonts.constFind(font);
         // A symbol font's text is read as the Unicode characters it draws, which the
         // pane's own fonts show.
-        if (fontIt != fonts.constEnd() && fontIt->codePage != RtfCodePage::Symbol &&
-            fontIt->codePage != RtfCodePage::Wingdings)
-            f.fontFamily = fontIt->family;
-        if (c.foreground > 0 && static_cast<size_t>(c.foreground) < colours.size())
-            f.foreground = colours[static_cast<size_t>(c.foreground)];
-        if (c.background > 0 && static_cast<size_t>(c.background) < colours.size())
-            f.background = colours[static_cast<size_t>(c.background)];
-        if (c.link > 0 && static_cast<size_t>(c.link) < links.size())
-            f.href = links[static_cast<size_t>(c.link)];
+        const RtfFontTable::Font* font = fonts.find(c.font);
+        if (font && font->codePage != RtfCodePage::Symbol &&
+            font->codePage != RtfCodePage::Wingdings)
+            f.fontFamily = font->family;
+        f.foreground = colours.colour(c.foreground);
+        f.background = colours.colour(c.background);
+        f.href = fields.linkTarget(c.link);
         formats.push_back(std::move(f));
     }
     lastResolved = c;
@@ -1184,20 +824,10 @@ const RtfCharFormat& RtfInterpreter::Impl::resolve(const CharState& c) {
 }
 
 void RtfInterpreter::Impl::prepareContent() {
-    const State& s = top();
-    if (s.inTable) {
-        if (!inCell) {
-            emitPending();
-            out.cellStart(columns);
-            shadeCell();
-            inCell = true;
-            tableOpen = true;
-        }
-    } else if (tableOpen && !inCell) {
+    const bool inTable = top().inTable;
+    if (tables.contentMoves(inTable)) {
         emitPending();
-        out.tableEnd();
-        tableOpen = false;
-        cellNumber = 0;
+        tables.moveContent(inTable);
     }
 }
 
@@ -1210,164 +840,27 @@ void RtfInterpreter::Impl::paragraphEnd() {
     paragraphOpen = false;
 }
 
-void RtfInterpreter::Impl::cellEnd() {
-    if (!inCell) {
-        emitPending();
-        out.cellStart(columns);
-        shadeCell();
-        inCell = true;
-        tableOpen = true;
-    }
-    emitPending();
-    out.cellEnd(top().para);
-    inCell = false;
-    paragraphOpen = false;
-}
-
-void RtfInterpreter::Impl::rowEnd() {
-    emitPending();
-    if (inCell) {
-        out.cellEnd(top().para);
-        inCell = false;
-        paragraphOpen = false;
-    }
-    if (tableOpen)
-        out.rowEnd();
-    cellNumber = 0;
-}
-
-void RtfInterpreter::Impl::shadeCell() {
-    const size_t column = cellNumber++;
-    if (column < cellShades.size() && cellShades[column].isValid())
-        out.cellShading(cellShades[column]);
-}
-
-QColor RtfInterpreter::Impl::colour(int index) const {
-    if (index > 0 && static_cast<size_t>(index) < colours.size())
-        return colours[static_cast<size_t>(index)];
-    return {};
-}
-
-void RtfInterpreter::Impl::commitFont() {
-    if (!fontOpen)
-        return;
-    fontOpen = false;
-    int codePage = fontCodePage > 0 ? fontCodePage : fontCharsetCodePage;
-    const int nameCodePage =
-        codePage == RtfCodePage::Default || codePage < 0 ? documentCodePage : codePage;
-    QString family;
-    decoder.decode(fontName, nameCodePage, family);
-    family = family.trimmed();
-    // The symbol fonts are known by name as well as by their character set.
-    if (family.startsWith(u"Wingdings", Qt::CaseInsensitive))
-        codePage = RtfCodePage::Wingdings;
-    else if (family.compare(u"Symbol", Qt::CaseInsensitive) == 0)
-        codePage = RtfCodePage::Symbol;
-    fonts.insert(fontNumber, Font{family, codePage});
-    ++fontsVersion;
-    fontName.clear();
-}
-
-void RtfInterpreter::Impl::commitColour() {
-    if (red < 0 && green < 0 && blue < 0)
-        colours.emplace_back();
-    else
-        colours.emplace_back(std::max(red, 0), std::max(green, 0), std::max(blue, 0));
-    red = green = blue = -1;
-}
-
-void RtfInterpreter::Impl::commitStyle() {
-    if (!styleOpen)
-        return;
-    (styleIsChar ? charStyles : paraStyles).insert(styleNumber, std::move(style));
-    style = Style();
-    styleOpen = false;
-    styleNumber = 0;
-    styleIsChar = false;
-}
-
-void RtfInterpreter::Impl::openField() {
-    if (fields.size() >= static_cast<size_t>(kMaxFields))
-        return;
-    fields.emplace_back();
-    top().fieldDepth = static_cast<quint32>(fields.size());
-}
-
-void RtfInterpreter::Impl::enterFieldResult() {
-    State& s = top();
-    if (s.fieldDepth == 0 || s.fieldDepth > fields.size())
-        return;
-    Field& field = fields[s.fieldDepth - 1];
-    if (field.link < 0) {
-        const QString target = hyperlinkTarget(field.instruction);
-        if (target.isEmpty()) {
-            field.link = 0;
-        } else {
-            links.push_back(target);
-            field.link = static_cast<int>(links.size() - 1);
-        }
-    }
-    if (field.link > 0)
-        s.chr.link = field.link;
-}
-
-void RtfInterpreter::Impl::pictureHex(const char* data, int size) {
-    static constexpr auto table = [] {
-        std::array<qint8, 256> t{};
-        t.fill(-1);
-        for (int i = 0; i < 10; ++i)
-            t['0' + i] = static_cast<qint8>(i);
-        for (int i = 0; i < 6; ++i) {
-            t['a' + i] = static_cast<qint8>(10 + i);
-            t['A' + i] = static_cast<qint8>(10 + i);
-        }
-        return t;
-    }();
-    const qsizetype start = picture.data.size();
-    picture.data.resize(start + size / 2 + 1);
-    char* dst = picture.data.data() + start;
-    int high = nibble;
-    for (int i = 0; i < size; ++i) {
-        const int v = table[static_cast<unsigned char>(data[i])];
-        if (v < 0)
-            continue; // blanks and stray characters
-        if (high < 0) {
-            high = v;
-        } else {
-            *dst++ = static_cast<char>(high << 4 | v);
-            high = -1;
-        }
-    }
-    nibble = high;
-    picture.data.resize(dst - picture.data.data());
-}
-
 void RtfInterpreter::Impl::finishPicture() {
-    // A trailing half byte is dropped.
-    nibble = -1;
-    if (top().dest != Dest::Text || (top().chr.flags & Hidden)) {
-        picture = RtfPicture();
+    const RtfPicture picture = pictures.take();
+    if (top().dest != Dest::Text || (top().chr.flags & RtfCharFlag::Hidden))
         return;
-    }
     prepareContent();
     emitPending();
     out.picture(picture, resolve(top().chr));
     paragraphOpen = true;
-    picture = RtfPicture();
 }
 
 // A footnote or endnote in the text: its group is kept aside, to be shown at the end.
 void RtfInterpreter::Impl::recordNote() {
     const State& s = top();
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden) || replayedNote >= 0) {
+    if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden) || notes.replaying()) {
         skipCurrentGroup();
         return;
     }
     const qsizetype begin = scanner->position();
     const bool closed = scanner->skipGroup();
     const qsizetype end = scanner->position() - (closed ? 1 : 0);
-    notes.push_back({begin, end, pendingMark});
-    pendingMark = 0;
+    notes.record(begin, end);
     leaveSkippedGroup();
 }
 
@@ -1375,13 +868,9 @@ void RtfInterpreter::Impl::recordNote() {
 // of the mark that refers to it.
 void RtfInterpreter::Impl::noteMark() {
     State& s = top();
-    if (s.dest != Dest::Text || (s.chr.flags & Hidden))
+    if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden))
         return;
-    int number = 0;
-    if (replayedNote >= 0)
-        number = notes[static_cast<size_t>(replayedNote)].number;
-    else
-        number = pendingMark = ++noteCount;
+    const int number = notes.markNumber();
     if (number <= 0)
         return;
     const CharState saved = s.chr;
@@ -1399,17 +888,17 @@ void RtfInterpreter::Impl::emitNotes() {
         paragraphOpen = false;
     }
     RtfScanner* const bodyScanner = scanner;
-    for (size_t i = 0; i < notes.size(); ++i) {
-        const Note& note = notes[i];
+    const std::vector<RtfNotes::Note>& all = notes.notes();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const RtfNotes::Note& note = all[i];
         RtfScanner noteScanner(input->constData() + note.begin, note.end - note.begin);
         scanner = &noteScanner;
         stack.resize(1);
         stack.emplace_back();
         overflow = 0;
         overflowSaved.clear();
-        fields.clear();
-        picture = RtfPicture();
-        nibble = -1;
+        fields.closeAll();
+        pictures.start();
         skipFallback = 0;
         star = false;
         done = false;
@@ -1417,21 +906,18 @@ void RtfInterpreter::Impl::emitNotes() {
             appendString(QStringView(kNoteRule));
             paragraphEnd();
         }
-        replayedNote = static_cast<int>(i);
+        notes.setReplayed(static_cast<int>(i));
         runTokens();
         flushBytes();
         emitPending();
-        if (inCell) {
-            out.cellEnd(top().para);
-            inCell = false;
+        if (tables.closeCell(top().para))
             paragraphOpen = false;
-        }
         if (paragraphOpen) {
             out.paragraphEnd(top().para);
             paragraphOpen = false;
         }
     }
-    replayedNote = -1;
-    picture = RtfPicture();
+    notes.setReplayed(-1);
+    pictures.start();
     scanner = bodyScanner;
 }

@@ -1,5 +1,7 @@
 #include "platform/rtf/rtfkeywords.h"
 
+#include "platform/rtf/rtfoutput.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -11,7 +13,16 @@ using K = RtfKeyword;
 struct Entry {
     std::string_view name;
     RtfKeyword keyword;
+    qint16 value = 0;
 };
+
+namespace F = RtfCharFlag;
+using A = RtfParaFormat::Alignment;
+using T = RtfTabStop;
+
+constexpr qint16 v(auto value) {
+    return static_cast<qint16>(value);
+}
 
 constexpr Entry kEntries[] = {
     {"rtf", K::Rtf},
@@ -117,42 +128,42 @@ constexpr Entry kEntries[] = {
     {"sbasedon", K::BasedOn},
 
     {"plain", K::Plain},
-    {"b", K::Bold},
-    {"i", K::Italic},
-    {"ul", K::Underline},
-    {"uld", K::Underline},
-    {"uldb", K::Underline},
-    {"uldash", K::Underline},
-    {"uldashd", K::Underline},
-    {"uldashdd", K::Underline},
-    {"ulth", K::Underline},
-    {"ulw", K::Underline},
-    {"ulwave", K::Underline},
+    {"b", K::CharFlag, F::Bold},
+    {"i", K::CharFlag, F::Italic},
+    {"ul", K::CharFlag, F::Underline},
+    {"uld", K::CharFlag, F::Underline},
+    {"uldb", K::CharFlag, F::Underline},
+    {"uldash", K::CharFlag, F::Underline},
+    {"uldashd", K::CharFlag, F::Underline},
+    {"uldashdd", K::CharFlag, F::Underline},
+    {"ulth", K::CharFlag, F::Underline},
+    {"ulw", K::CharFlag, F::Underline},
+    {"ulwave", K::CharFlag, F::Underline},
     {"ulnone", K::UnderlineNone},
-    {"strike", K::Strike},
-    {"striked", K::Strike},
+    {"strike", K::CharFlag, F::Strike},
+    {"striked", K::CharFlag, F::Strike},
     {"fs", K::FontSize},
     {"f", K::Font},
     {"cf", K::ForeColor},
     {"cb", K::BackColor},
     {"highlight", K::BackColor},
     {"chcbpat", K::BackColor},
-    {"super", K::Super},
-    {"sub", K::Sub},
-    {"nosupersub", K::NoSuperSub},
+    {"super", K::Vertical, 1},
+    {"sub", K::Vertical, -1},
+    {"nosupersub", K::Vertical, 0},
     {"up", K::Up},
     {"dn", K::Down},
-    {"caps", K::Caps},
-    {"scaps", K::SmallCaps},
+    {"caps", K::CharFlag, F::Caps},
+    {"scaps", K::CharFlag, F::SmallCaps},
     {"expndtw", K::Expand},
-    {"v", K::Hidden},
+    {"v", K::CharFlag, F::Hidden},
 
     {"pard", K::Pard},
-    {"ql", K::AlignLeft},
-    {"qc", K::AlignCenter},
-    {"qr", K::AlignRight},
-    {"qj", K::AlignJustify},
-    {"qd", K::AlignJustify},
+    {"ql", K::Alignment, v(A::Left)},
+    {"qc", K::Alignment, v(A::Center)},
+    {"qr", K::Alignment, v(A::Right)},
+    {"qj", K::Alignment, v(A::Justify)},
+    {"qd", K::Alignment, v(A::Justify)},
     {"li", K::LeftIndent},
     {"lin", K::LeftIndent},
     {"ri", K::RightIndent},
@@ -165,42 +176,42 @@ constexpr Entry kEntries[] = {
     {"intbl", K::InTable},
     {"tx", K::TabPosition},
     {"tb", K::BarTab},
-    {"tqr", K::TabRight},
-    {"tqc", K::TabCenter},
-    {"tqdec", K::TabDecimal},
-    {"tldot", K::TabLeaderDots},
-    {"tlmdot", K::TabLeaderDots},
-    {"tlhyph", K::TabLeaderHyphens},
-    {"tlul", K::TabLeaderUnderline},
-    {"tlth", K::TabLeaderThick},
-    {"tleq", K::TabLeaderEquals},
+    {"tqr", K::TabKind, v(T::Kind::Right)},
+    {"tqc", K::TabKind, v(T::Kind::Center)},
+    {"tqdec", K::TabKind, v(T::Kind::Decimal)},
+    {"tldot", K::TabLeader, v(T::Leader::Dots)},
+    {"tlmdot", K::TabLeader, v(T::Leader::Dots)},
+    {"tlhyph", K::TabLeader, v(T::Leader::Hyphens)},
+    {"tlul", K::TabLeader, v(T::Leader::Underline)},
+    {"tlth", K::TabLeader, v(T::Leader::ThickLine)},
+    {"tleq", K::TabLeader, v(T::Leader::Equals)},
     {"cbpat", K::ShadingBackground},
     {"cfpat", K::ShadingPattern},
     {"shading", K::Shading},
     {"deftab", K::DefaultTab},
 
     {"par", K::Par},
-    {"line", K::Line},
+    {"line", K::Character, 0x2028},
     {"page", K::Page},
     {"sect", K::Sect},
-    {"tab", K::Tab},
-    {"emdash", K::EmDash},
-    {"endash", K::EnDash},
-    {"bullet", K::Bullet},
-    {"lquote", K::LQuote},
-    {"rquote", K::RQuote},
-    {"ldblquote", K::LDblQuote},
-    {"rdblquote", K::RDblQuote},
-    {"emspace", K::EmSpace},
-    {"enspace", K::EnSpace},
+    {"tab", K::Character, '\t'},
+    {"emdash", K::Character, 0x2014},
+    {"endash", K::Character, 0x2013},
+    {"bullet", K::Character, 0x2022},
+    {"lquote", K::Character, 0x2018},
+    {"rquote", K::Character, 0x2019},
+    {"ldblquote", K::Character, 0x201C},
+    {"rdblquote", K::Character, 0x201D},
+    {"emspace", K::Character, 0x2003},
+    {"enspace", K::Character, 0x2002},
     {"chftn", K::FootnoteMark},
 
     {"trowd", K::RowDefaults},
     {"cellx", K::CellRight},
     {"cell", K::Cell},
     {"row", K::Row},
-    {"nestcell", K::NestCell},
-    {"nestrow", K::NestRow},
+    {"nestcell", K::Character, '\t'},
+    {"nestrow", K::Character, 0x2028},
     {"clcbpat", K::CellShadingBackground},
     {"clcfpat", K::CellShadingPattern},
     {"clshdng", K::CellShading},
@@ -225,16 +236,16 @@ public:
         }
     }
 
-    RtfKeyword find(const char* name, int size) const {
+    RtfWord find(const char* name, int size) const {
         quint32 slot = hash(name, size) & Mask;
         while (m_slots[slot].keyword != K::Unknown) {
             const Entry& entry = m_slots[slot];
             if (entry.name.size() == static_cast<size_t>(size) &&
                 std::memcmp(entry.name.data(), name, static_cast<size_t>(size)) == 0)
-                return entry.keyword;
+                return {entry.keyword, entry.value};
             slot = (slot + 1) & Mask;
         }
-        return K::Unknown;
+        return {};
     }
 
 private:
@@ -253,61 +264,9 @@ private:
 
 } // namespace
 
-RtfKeyword rtfKeyword(const char* name, int size) {
+RtfWord rtfWord(const char* name, int size) {
     static const Table table;
     if (size <= 0)
-        return K::Unknown;
+        return {};
     return table.find(name, size);
-}
-
-bool isRtfFormattingKeyword(RtfKeyword keyword) {
-    switch (keyword) {
-    case K::Plain:
-    case K::Bold:
-    case K::Italic:
-    case K::Underline:
-    case K::UnderlineNone:
-    case K::Strike:
-    case K::FontSize:
-    case K::Font:
-    case K::ForeColor:
-    case K::BackColor:
-    case K::Super:
-    case K::Sub:
-    case K::NoSuperSub:
-    case K::Up:
-    case K::Down:
-    case K::Caps:
-    case K::SmallCaps:
-    case K::Expand:
-    case K::Hidden:
-    case K::Pard:
-    case K::AlignLeft:
-    case K::AlignCenter:
-    case K::AlignRight:
-    case K::AlignJustify:
-    case K::LeftIndent:
-    case K::RightIndent:
-    case K::FirstIndent:
-    case K::SpaceBefore:
-    case K::SpaceAfter:
-    case K::LineSpacing:
-    case K::LineMultiple:
-    case K::TabPosition:
-    case K::BarTab:
-    case K::TabRight:
-    case K::TabCenter:
-    case K::TabDecimal:
-    case K::TabLeaderDots:
-    case K::TabLeaderHyphens:
-    case K::TabLeaderUnderline:
-    case K::TabLeaderThick:
-    case K::TabLeaderEquals:
-    case K::ShadingBackground:
-    case K::ShadingPattern:
-    case K::Shading:
-        return true;
-    default:
-        return false;
-    }
 }

@@ -2,8 +2,22 @@
 
 #include <QtGlobal>
 
+// The character properties that words turn on and off, as bits.
+namespace RtfCharFlag {
+enum : quint8 {
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    Strike = 8,
+    Caps = 16,
+    Hidden = 32,
+    SmallCaps = 64,
+};
+} // namespace RtfCharFlag
+
 // The control words the interpreter acts on. Anything else is Unknown and ignored (or, as
-// a destination, skipped).
+// a destination, skipped). Words that differ only in a value (a character, a flag, an
+// alignment) share one keyword and carry the value beside it.
 enum class RtfKeyword : quint8 {
     Unknown,
     // document
@@ -43,32 +57,20 @@ enum class RtfKeyword : quint8 {
     Style,
     CharStyle,
     BasedOn,
-    // character formatting
+    // formatting, from Plain to Shading: what a style sheet entry records and replays
     Plain,
-    Bold,
-    Italic,
-    Underline,
+    CharFlag, // value: the RtfCharFlag bit, set unless the parameter is 0
     UnderlineNone,
-    Strike,
     FontSize,
     Font,
     ForeColor,
     BackColor,
-    Super,
-    Sub,
-    NoSuperSub,
+    Vertical, // value: 1 raised, 0 level, -1 lowered
     Up,
     Down,
-    Caps,
-    SmallCaps,
     Expand,
-    Hidden,
-    // paragraph formatting
     Pard,
-    AlignLeft,
-    AlignCenter,
-    AlignRight,
-    AlignJustify,
+    Alignment, // value: the RtfParaFormat::Alignment
     LeftIndent,
     RightIndent,
     FirstIndent,
@@ -76,47 +78,30 @@ enum class RtfKeyword : quint8 {
     SpaceAfter,
     LineSpacing,
     LineMultiple,
-    InTable,
     TabPosition,
     BarTab,
-    TabRight,
-    TabCenter,
-    TabDecimal,
-    TabLeaderDots,
-    TabLeaderHyphens,
-    TabLeaderUnderline,
-    TabLeaderThick,
-    TabLeaderEquals,
+    TabKind,   // value: the RtfTabStop::Kind of the next stop
+    TabLeader, // value: the RtfTabStop::Leader of the next stop
     ShadingBackground,
     ShadingPattern,
     Shading,
+    // paragraphs, breaks and characters
+    InTable,
     DefaultTab,
-    // breaks and special characters
     Par,
-    Line,
     Page,
     Sect,
-    Tab,
-    EmDash,
-    EnDash,
-    Bullet,
-    LQuote,
-    RQuote,
-    LDblQuote,
-    RDblQuote,
-    EmSpace,
-    EnSpace,
+    Character, // value: the character the word stands for
     FootnoteMark,
-    // tables
+    // the row being defined, from RowDefaults to CellShading
     RowDefaults,
     CellRight,
-    Cell,
-    Row,
-    NestCell,
-    NestRow,
     CellShadingBackground,
     CellShadingPattern,
     CellShading,
+    // cells and rows
+    Cell,
+    Row,
     // pictures
     PngBlip,
     JpegBlip,
@@ -126,7 +111,22 @@ enum class RtfKeyword : quint8 {
     PicScaleY,
 };
 
-RtfKeyword rtfKeyword(const char* name, int size);
+// A control word looked up: its keyword, and for a keyword that stands for a family of
+// words, which member it is.
+struct RtfWord {
+    RtfKeyword keyword = RtfKeyword::Unknown;
+    qint16 value = 0;
+};
 
-// Formatting keywords a style sheet entry records and replays.
-bool isRtfFormattingKeyword(RtfKeyword keyword);
+RtfWord rtfWord(const char* name, int size);
+
+// Formatting keywords: a group's character and paragraph state, and what a style sheet
+// entry records and replays.
+inline bool isRtfFormattingKeyword(RtfKeyword keyword) {
+    return keyword >= RtfKeyword::Plain && keyword <= RtfKeyword::Shading;
+}
+
+// Keywords that define the row to come: its cells' right edges and shading.
+inline bool isRtfRowDefinitionKeyword(RtfKeyword keyword) {
+    return keyword >= RtfKeyword::RowDefaults && keyword <= RtfKeyword::CellShading;
+}
