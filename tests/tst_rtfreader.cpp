@@ -101,6 +101,8 @@ private slots:
     void picturesShareOneBudget();
     void jpegDecoder();
     void notesFollowTheText();
+    void noteNumbering_data();
+    void noteNumbering();
     void writerStyles_data();
     void writerStyles();
     void documentIsBuiltReadyForAPane();
@@ -613,14 +615,14 @@ void RtfReaderTest::writerStyles_data() {
                                                 u"Tank\u2028Jeep"_qs};
     QTest::newRow("Word with notes and symbol bullets")
         << "wordnotes.rtf"
-        << QStringList{"Rifles1 and pistols2.",
+        << QStringList{"Rifles1 and pistols1.",
                        u"\u2022\tFrigate"_qs,
                        u"\u25E6\tEscort"_qs,
                        u"\u25AA\tTender"_qs,
                        u"Range \u2264 2 km \u2192 \u03B1 = 0.5"_qs,
                        u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"_qs,
                        "1 Measured at 100 m.",
-                       "2 Before the 2019 update."};
+                       "1 Before the 2019 update."};
     QTest::newRow("pandoc") << "pandoc.rtf"
                             << QStringList{
                                    "Sea units", "Destroyers are fast and strong. Visit ship list.",
@@ -700,30 +702,31 @@ void RtfReaderTest::documentIsBuiltReadyForAPane() {
 }
 
 void RtfReaderTest::notesFollowTheText() {
-    // Reference marks are raised numbers; the notes follow the text under a short rule,
-    // footnotes and endnotes alike, in the order of their marks.
+    // Reference marks are raised; the notes follow the text under a short rule, footnotes
+    // first, then endnotes, each kind numbered on its own in the style the document sets.
     const QByteArray rtf =
-        "{\\rtf1 Rifles\\chftn{\\footnote\\pard\\plain\\chftn  Measured.\\par Second line.} and "
-        "pistols*{\\footnote * A mark of its own.}{\\super\\chftn}{\\footnote\\ftnalt {\\super"
-        "\\chftn} An endnote.}\\par Tail}";
-    const QStringList expected{"Rifles1 and pistols*2",
-                               "Tail",
+        "{\\rtf1\\aftnnrlc Rifles\\chftn{\\footnote\\pard\\plain\\chftn  Measured.\\par Second "
+        "line.} and pistols*{\\footnote * A mark of its own.}{\\super\\chftn}{\\footnote\\ftnalt "
+        "{\\super\\chftn} An endnote.}\\par Tail{\\super\\chftn{\\*\\footnote\\chftn  Last.}}}";
+    const QStringList expected{"Rifles1 and pistols*i",
+                               "Tail2",
                                u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500"_qs,
                                "1 Measured.",
                                "Second line.",
                                "* A mark of its own.",
-                               "2 An endnote."};
+                               "2 Last.",
+                               "i An endnote."};
     const RtfPlainModel model = readModel(rtf);
     QStringList texts;
     for (const auto& paragraph : model.paragraphs)
         texts.append(paragraph.text());
     QCOMPARE(texts, expected);
     QStringList marks;
-    for (int paragraph : {0, 3, 6})
+    for (int paragraph : {0, 1, 3, 6, 7})
         for (const auto& run : model.paragraphs[paragraph].runs)
             if (run.format.vertical == RtfCharFormat::Vertical::Super)
                 marks.append(run.text);
-    QCOMPARE(marks, (QStringList{"1", "2", "1", "2"}));
+    QCOMPARE(marks, (QStringList{"1", "i", "2", "1", "2", "i"}));
 
     QTextDocument document;
     buildRtfDocument(rtf, &document);
@@ -731,6 +734,35 @@ void RtfReaderTest::notesFollowTheText() {
     QTextCursor at(&document);
     at.setPosition(QStringLiteral("Rifles1").size());
     QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+void RtfReaderTest::noteNumbering_data() {
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QStringList>("marks"); // of three footnotes and two endnotes
+
+    QTest::newRow("none said") << QByteArray() << QStringList{"1", "2", "3", "1", "2"};
+    QTest::newRow("letters, starting later")
+        << QByteArray("\\ftnnalc\\aftnnauc\\aftnstart26") << QStringList{"a", "b", "c", "Z", "AA"};
+    QTest::newRow("roman") << QByteArray("\\ftnnruc\\aftnnrlc\\ftnstart4")
+                           << QStringList{"IV", "V", "VI", "i", "ii"};
+    QTest::newRow("symbols") << QByteArray("\\ftnnchi\\aftnnar")
+                             << QStringList{"*", u"\u2020"_qs, u"\u2021"_qs, "1", "2"};
+}
+
+void RtfReaderTest::noteNumbering() {
+    QFETCH(QByteArray, words);
+    QFETCH(QStringList, marks);
+    QByteArray rtf = "{\\rtf1" + words + " ";
+    for (const char* kind : {"", "", "\\ftnalt", "", "\\ftnalt"})
+        rtf += QByteArray("x{\\super\\chftn}{\\footnote") + kind + " {\\super\\chftn} n}";
+    rtf += "}";
+    const RtfPlainModel model = readModel(rtf);
+    QStringList shown;
+    for (const auto& run : model.paragraphs.front().runs)
+        if (run.format.vertical == RtfCharFormat::Vertical::Super)
+            shown.append(run.text);
+    // Marks in the text order: footnote, footnote, endnote, footnote, endnote.
+    QCOMPARE(shown, (QStringList{marks[0], marks[1], marks[3], marks[2], marks[4]}));
 }
 
 QTEST_MAIN(RtfReaderTest)

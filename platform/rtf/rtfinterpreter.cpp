@@ -69,6 +69,9 @@ struct SavedState {
     State state;  // the state to restore when it ends
 };
 
+// How far ahead of a reference mark its note's group is looked for.
+constexpr qsizetype kNoteLookahead = 8192;
+
 // A run of rule characters standing above the notes at the end of the document.
 constexpr char16_t kNoteRule[] = u"\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500";
 
@@ -166,6 +169,8 @@ struct RtfInterpreter::Impl {
     void paragraphEnd();
 
     void recordNote();
+    RtfNotes::Kind noteKindAt(qsizetype from) const;
+    RtfNotes::Kind markedKindAt(qsizetype from) const;
     void noteMark();
     void emitNotes();
     void finishPicture();
@@ -428,6 +433,14 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::FootnoteMark:
         noteMark();
+        break;
+    case K::NoteNumbering:
+        notes.setStyle(word.value / 8 ? RtfNotes::Kind::Endnote : RtfNotes::Kind::Footnote,
+                       static_cast<RtfNotes::Style>(word.value % 8));
+        break;
+    case K::NoteStart:
+        if (hasParam)
+            notes.setStart(word.value ? RtfNotes::Kind::Endnote : RtfNotes::Kind::Footnote, param);
         break;
     case K::Par:
     case K::Sect:
@@ -858,10 +871,46 @@ void RtfInterpreter::Impl::recordNote() {
         return;
     }
     const qsizetype begin = scanner->position();
+    const RtfNotes::Kind kind = noteKindAt(begin);
     const bool closed = scanner->skipGroup();
     const qsizetype end = scanner->position() - (closed ? 1 : 0);
-    notes.record(begin, end);
+    notes.record(begin, end, kind);
     leaveSkippedGroup();
+}
+
+// A note's group read from `from` on, just after its \footnote: an endnote says so among
+// its first words.
+RtfNotes::Kind RtfInterpreter::Impl::noteKindAt(qsizetype from) const {
+    RtfScanner peek(input->constData() + from, std::min(input->size() - from, kNoteLookahead));
+    for (int i = 0; i < 8; ++i) {
+        const RtfToken token = peek.next();
+        if (token.type == RtfToken::Type::ControlSymbol && token.symbol == '*')
+            continue;
+        if (token.type != RtfToken::Type::ControlWord)
+            break;
+        if (rtfWord(token.data, token.size).keyword == K::Endnote)
+            return RtfNotes::Kind::Endnote;
+    }
+    return RtfNotes::Kind::Footnote;
+}
+
+// The kind of the note a reference mark refers to: the next note's group, looked for a
+// short way ahead of the mark, before any other mark.
+RtfNotes::Kind RtfInterpreter::Impl::markedKindAt(qsizetype from) const {
+    RtfScanner peek(input->constData() + from, std::min(input->size() - from, kNoteLookahead));
+    for (int i = 0; i < 256; ++i) {
+        const RtfToken token = peek.next();
+        if (token.type == RtfToken::Type::End)
+            break;
+        if (token.type != RtfToken::Type::ControlWord)
+            continue;
+        const RtfKeyword keyword = rtfWord(token.data, token.size).keyword;
+        if (keyword == K::Footnote)
+            return noteKindAt(from + peek.position());
+        if (keyword == K::FootnoteMark)
+            break;
+    }
+    return RtfNotes::Kind::Footnote;
 }
 
 // \chftn: the number of a note's reference mark, raised; in the note itself, the number
@@ -870,12 +919,13 @@ void RtfInterpreter::Impl::noteMark() {
     State& s = top();
     if (s.dest != Dest::Text || (s.chr.flags & RtfCharFlag::Hidden))
         return;
-    const int number = notes.markNumber();
-    if (number <= 0)
+    const QString mark = notes.mark(notes.replaying() ? RtfNotes::Kind::Footnote
+                                                      : markedKindAt(scanner->position()));
+    if (mark.isEmpty())
         return;
     const CharState saved = s.chr;
     s.chr.vertical = 1;
-    appendString(QString::number(number));
+    appendString(mark);
     s.chr = saved;
 }
 
@@ -889,7 +939,8 @@ void RtfInterpreter::Impl::emitNotes() {
     }
     RtfScanner* const bodyScanner = scanner;
     const std::vector<RtfNotes::Note>& all = notes.notes();
-    for (size_t i = 0; i < all.size(); ++i) {
+    const std::vector<size_t> order = notes.shownOrder();
+    for (const size_t i : order) {
         const RtfNotes::Note& note = all[i];
         RtfScanner noteScanner(input->constData() + note.begin, note.end - note.begin);
         scanner = &noteScanner;
@@ -902,7 +953,7 @@ void RtfInterpreter::Impl::emitNotes() {
         skipFallback = 0;
         star = false;
         done = false;
-        if (i == 0) {
+        if (i == order.front()) {
             appendString(QStringView(kNoteRule));
             paragraphEnd();
         }

@@ -93,6 +93,9 @@ enum class RtfKeyword : quint8 {
     Sect,
     Character, // value: the character the word stands for
     FootnoteMark,
+    Endnote,       // in a note's group: the note is an endnote
+    NoteNumbering, // value: RtfNoteNumbering
+    NoteStart,     // value: 0 footnotes, 1 endnotes
     // the row being defined, from RowDefaults to CellShading
     RowDefaults,
     CellRight,
@@ -110,6 +113,12 @@ enum class RtfKeyword : quint8 {
     PicScaleX,
     PicScaleY,
 };
+
+// The value of a NoteNumbering word: the kind of note (0 footnotes, 1 endnotes) times 8,
+// plus the numbering style (RtfNotes::Style).
+constexpr qint16 rtfNoteNumbering(int kind, int style) {
+    return qint16(kind * 8 + style);
+}
 
 // A control word looked up: its keyword, and for a keyword that stands for a family of
 // words, which member it is.
