@@ -5,8 +5,10 @@
 #include "platform/rtf/rtfplainmodel.h"
 #include "platform/rtf/rtfreader.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +191,15 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
     }
     QTest::newRow("JPEGs that claim 8000 x 8000")
         << "{\\rtf1 " + ("{\\pict\\jpegblip " + jpeg.toHex() + "}").repeated(16) + "}";
+    // A small file whose one picture decodes to the whole budget of pixels the reader allows.
+    QImage grey(5600, 5600, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    grey.save(&pngBuffer, "png");
+    QTest::newRow("a picture of 31 million pixels")
+        << "{\\rtf1 {\\pict\\pngblip\\picwgoal2000\\pichgoal2000 " + png.toHex() + "}}";
     QTest::newRow("400,000 empty pictures")
         << "{\\rtf1 " + QByteArray("{\\pict}").repeated(400000) + "}";
     QTest::newRow("a million nested groups")
