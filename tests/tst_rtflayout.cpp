@@ -46,6 +46,7 @@ private slots:
     void paragraphShading_data();
     void paragraphShading();
     void cellShading();
+    void cellsAcrossColumns();
     void smallCapsAndSpacing();
 };
 
@@ -215,6 +216,48 @@ void RtfLayoutTest::cellShading() {
     QCOMPARE(table->cellAt(0, 2).format().background().color(), QColor(128, 192, 128));
     // The next row's own definition has no shading.
     QVERIFY(!table->cellAt(1, 0).format().hasProperty(QTextFormat::BackgroundBrush));
+}
+
+// A later row's cell whose edges take in several of the first row's cells spans them, and
+// a cell that continues the one above (\\clvmrg) is one with it: merged cells as word
+// processors write them.
+void RtfLayoutTest::cellsAcrossColumns() {
+    const auto document = laidOut(
+        "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+        "\\trowd\\cellx2010\\cellx3000\\pard\\intbl wide\\cell d\\cell\\row"
+        "\\trowd\\cellx1000\\cellx3000\\pard\\intbl e\\cell right\\cell\\row"
+        "\\trowd\\cellx3000\\pard\\intbl whole\\cell\\row"
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl f\\cell g\\cell h\\cell\\row"
+        "\\trowd\\clvmgf\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl tall\\cell i\\cell "
+        "j\\cell\\row"
+        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl\\cell k\\cell "
+        "l\\cell\\row}");
+    QTextTable* table = QTextCursor(document->find(QStringLiteral("wide"))).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 7);
+    QCOMPARE(table->columns(), 3);
+    const auto cellText = [&](int row, int column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    QCOMPARE(table->cellAt(1, 0).columnSpan(), 2);
+    QCOMPARE(cellText(1, 0), QStringLiteral("wide"));
+    QCOMPARE(cellText(1, 2), QStringLiteral("d"));
+    QCOMPARE(table->cellAt(2, 0).columnSpan(), 1);
+    QCOMPARE(table->cellAt(2, 1).columnSpan(), 2);
+    QCOMPARE(cellText(2, 1), QStringLiteral("right"));
+    QCOMPARE(table->cellAt(3, 0).columnSpan(), 3);
+    QCOMPARE(cellText(3, 0), QStringLiteral("whole"));
+    for (int column = 0; column < 3; ++column)
+        QCOMPARE(table->cellAt(4, column).columnSpan(), 1);
+    QCOMPARE(cellText(4, 2), QStringLiteral("h"));
+    QCOMPARE(table->cellAt(5, 0).rowSpan(), 2);
+    QCOMPARE(table->cellAt(6, 0).row(), 5);
+    QCOMPARE(cellText(5, 0), QStringLiteral("tall"));
+    QCOMPARE(cellText(6, 1), QStringLiteral("k"));
+    QCOMPARE(cellText(6, 2), QStringLiteral("l"));
 }
 
 // \scaps shows small capitals; \expndtw widens every character by its twips.

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -581,6 +582,35 @@ void RtfDocumentBuilder::tableEnd() {
     m_table = nullptr;
     m_row = m_column = -1;
     m_rowEnded = false;
+}
+
+void RtfDocumentBuilder::cellSpan(int columns) {
+    if (!m_table)
+        return;
+    const int end = std::min(m_column + columns, 64);
+    if (end - m_column < 2)
+        return;
+    if (end > m_table->columns())
+        m_table->appendColumns(end - m_table->columns());
+    m_table->mergeCells(m_row, m_column, 1, end - m_column);
+    // The next cell of the row starts after the covered columns.
+    m_column = end - 1;
+    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
+}
+
+void RtfDocumentBuilder::cellMergedAbove() {
+    if (!m_table || m_row < 1)
+        return;
+    const QTextTableCell above = m_table->cellAt(m_row - 1, m_column);
+    // Each merge costs as much as the cells it joins: a cell stops growing down past 64
+    // rows, and the rows after stand as cells of their own.
+    if (above.rowSpan() >= 64)
+        return;
+    const QTextTableCell cell = m_table->cellAt(m_row, m_column);
+    // What the continuing cell holds (as a rule nothing) follows what the cell above holds.
+    m_table->mergeCells(above.row(), above.column(), m_row - above.row() + 1,
+                        std::max(above.columnSpan(), cell.columnSpan()));
+    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
 }
 
 void RtfDocumentBuilder::cellShading(const QColor& colour) {

@@ -43,6 +43,8 @@ public:
     void rowEnd() override;
     void tableEnd() override;
     void cellShading(const QColor& colour) override;
+    void cellSpan(int columns) override;
+    void cellMergedAbove() override;
     void defaultTabWidth(int twips) override;
     void finish(const RtfParaFormat& format) override;
 

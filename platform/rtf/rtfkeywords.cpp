@@ -230,6 +230,7 @@ constexpr Entry kEntries[] = {
     {"clcbpat", K::CellShadingBackground},
     {"clcfpat", K::CellShadingPattern},
     {"clshdng", K::CellShading},
+    {"clvmrg", K::CellMergedAbove},
 
     {"pngblip", K::PngBlip},
     {"jpegblip", K::JpegBlip},

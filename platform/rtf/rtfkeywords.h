@@ -101,6 +101,7 @@ enum class RtfKeyword : quint8 {
     CellRight,
     CellShadingBackground,
     CellShadingPattern,
+    CellMergedAbove, // the cell continues the one above it
     CellShading,
     // cells and rows
     Cell,

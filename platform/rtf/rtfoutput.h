@@ -102,6 +102,11 @@ public:
     virtual void tableEnd() = 0;
     // The background of the cell that cellStart has just opened.
     virtual void cellShading(const QColor& colour) { Q_UNUSED(colour); }
+    // How many of the table's columns the cell that cellStart has just opened covers, when
+    // more than one: a cell of a later row that reaches across the first row's cells.
+    virtual void cellSpan(int columns) { Q_UNUSED(columns); }
+    // The cell that cellStart has just opened continues the cell above it: the two are one.
+    virtual void cellMergedAbove() {}
 
     // The distance between the default tab stops, in twips.
     virtual void defaultTabWidth(int twips) { Q_UNUSED(twips); }

@@ -34,12 +34,15 @@ public:
 
 private:
     void openCell();
+    // How many of the first row's cells the row's cell `column` reaches across.
+    int span(size_t column) const;
 
     // The shading of the cell being defined, up to its \cellx.
     struct CellShading {
         QColor background;
         QColor pattern;
         int amount = 0;
+        bool mergedAbove = false;
     };
 
     RtfOutput& m_out;
@@ -47,6 +50,9 @@ private:
     bool m_tableOpen = false;
     int m_columns = 0;
     std::vector<QColor> m_cellShades; // of the row's cells, by column
+    std::vector<int> m_rightEdges;    // of the row's cells, in twips
+    std::vector<bool> m_mergedAbove;  // of the row's cells: each continues the cell above
+    std::vector<int> m_grid;          // the right edges of the table's first row
     CellShading m_defining;
     size_t m_cellNumber = 0; // of the next cell in the row
 };
