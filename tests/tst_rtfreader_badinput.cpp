@@ -221,6 +221,11 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
     QTest::newRow("a 2 MB line of plain text")
         << QByteArray("rifle armour range reload magazine ").repeated(60000);
     QTest::newRow("200,000 short lines of plain text") << QByteArray("a\n").repeated(200000);
+    QTest::newRow("a table of 10,000 rows")
+        << "{\\rtf1 " +
+               QByteArray("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row")
+                   .repeated(10000) +
+               "}";
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +

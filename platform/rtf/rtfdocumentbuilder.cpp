@@ -527,7 +527,10 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
         m_row = 0;
         m_column = 0;
     } else if (m_rowEnded) {
-        m_table->appendRows(1);
+        // Rows are added in growing batches, the surplus removed when the table ends: each
+        // addition makes the table index all its cells again.
+        if (m_row + 1 >= m_table->rows())
+            m_table->appendRows(std::clamp(m_table->rows(), 1, 1024));
         ++m_row;
         m_column = 0;
     } else {
@@ -563,9 +566,15 @@ void RtfDocumentBuilder::rowEnd() {
     m_rowEnded = true;
 }
 
+void RtfDocumentBuilder::trimTable() {
+    if (m_table && m_table->rows() > m_row + 1)
+        m_table->removeRows(m_row + 1, m_table->rows() - m_row - 1);
+}
+
 void RtfDocumentBuilder::tableEnd() {
     if (!m_table)
         return;
+    trimTable();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFormat = RtfParaFormat();
@@ -632,6 +641,7 @@ void RtfDocumentBuilder::defaultTabWidth(int twips) {
 void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
     if (m_finished)
         return;
+    trimTable();
     if (!m_table) {
         if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
             separateParagraph();

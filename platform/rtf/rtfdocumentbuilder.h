@@ -49,6 +49,8 @@ public:
     void finish(const RtfParaFormat& format) override;
 
 private:
+    // Removes the rows added ahead that the table did not use.
+    void trimTable();
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
     QTextImageFormat imageFormat(const RtfCharFormat& format, const QString& name, QSize size);
     void setBlockFormat(const RtfParaFormat& format);
