@@ -544,6 +544,12 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     }
     m_rowEnded = false;
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
+    forgetBlock();
+    if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
+        m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
+}
+
+void RtfDocumentBuilder::forgetBlock() {
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
     m_blockFormatTabs = false;
@@ -554,8 +560,6 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
     m_joinAt = -1;
     m_paragraphHasTab = false;
     m_paragraphApart = false;
-    if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
-        m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfParaFormat& format) {
@@ -577,16 +581,7 @@ void RtfDocumentBuilder::tableEnd() {
     trimTable();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
-    m_blockFormat = RtfParaFormat();
-    m_blockFormatQt = QTextBlockFormat();
-    m_blockFormatTabs = false;
-    m_blockHasTab = false;
-    m_blockLength = 0;
-    m_unbroken = 0;
-    m_paragraphStart = -1;
-    m_joinAt = -1;
-    m_paragraphHasTab = false;
-    m_paragraphApart = false;
+    forgetBlock();
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
     m_row = m_column = -1;

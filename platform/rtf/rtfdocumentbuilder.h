@@ -49,6 +49,9 @@ public:
     void finish(const RtfParaFormat& format) override;
 
 private:
+    // The cursor moved into a fresh block (a cell, after a table): what was known of the
+    // block and paragraph it was in no longer holds.
+    void forgetBlock();
     // Removes the rows added ahead that the table did not use.
     void trimTable();
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
