@@ -111,18 +111,8 @@ gzip -t "$root/share/man/man1/kyvwendrake.1.gz" "$root/share/doc/kyvwendrake/cha
     fail "a compressed page is damaged"
 
 # --- starting the installed program through its launcher ---
-# Xvfb picks a free display itself and writes its number, so that parallel runs never meet.
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=:$(head -n 1 "$work/display")
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
+. "$(dirname "$0")/../../tools/xvfb.sh"
+start_xvfb "$work" 1280x1024x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
 mkdir -m 700 "$work/runtime"
 
 # Starts the launcher with HOME=$work/home and the given environment, waits for the

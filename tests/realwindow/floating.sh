@@ -24,17 +24,8 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-DISPLAY=":$(head -n 1 "$scratch/display")"
-export DISPLAY
+. "$(dirname "$0")/../../tools/xvfb.sh"
+start_xvfb "$scratch" 1280x1024x24 || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
 
