@@ -70,17 +70,6 @@ ModalAnswerer::Answer noteDialog(QStringList& log, ModalAnswerer::Answer then) {
     };
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // The bytes with each line end (CR LF, lone CR, lone LF) as CR LF.
 QByteArray withCrLf(QByteArray bytes) {
     bytes.replace("\r\n", "\n").replace('\r', '\n');

@@ -61,12 +61,6 @@ bool isCopyName(const QString& name, const QString& document) {
     return match.hasMatch() && name.mid(match.capturedLength()) == document;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 } // namespace
 
 class RecoveryTest : public QObject {

@@ -33,9 +33,7 @@ QString TestEnvironment::preferencesPath() const {
 }
 
 void TestEnvironment::writeFile(const QString& name, const QByteArray& bytes) const {
-    QFile file(QDir(m_work.path()).absoluteFilePath(name));
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
-    QCOMPARE(file.write(bytes), bytes.size());
+    writeBytes(QDir(m_work.path()).absoluteFilePath(name), bytes);
 }
 
 QByteArray TestEnvironment::readFile(const QString& name) const {
@@ -72,4 +70,15 @@ QByteArray bundledData(const QString& name) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
 }

@@ -43,3 +43,8 @@ private:
 
 // The bytes of a bundled data file.
 QByteArray bundledData(const QString& name);
+
+// The bytes of a file anywhere; "<missing>" when it cannot be read.
+QByteArray readBytes(const QString& path);
+// Writes a file anywhere, failing the test when it cannot be written whole.
+void writeBytes(const QString& path, const QByteArray& bytes);
