@@ -2,6 +2,7 @@
 // document was loaded, the first after an edit and repeated, beside std::count over the
 // same text; and the information message alone.
 
+#include "benchedits.h"
 #include "benchratios.h"
 #include "platform/messageboxes.h"
 #include "platform/textpane.h"
@@ -85,16 +86,10 @@ void BraceCheckAfterLoad(benchmark::State& state) {
 // After typing in the middle of the document: the editor's buffer has its gap there.
 void BraceCheckAfterEdit(benchmark::State& state) {
     Fixture& f = fixture();
-    QsciScintilla* code = f.pane->codeEditor();
-    const long middle = code->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
-    bool inserted = false;
+    MiddleEdit edit(f.pane->codeEditor(), "{");
     for (auto _ : state) {
         state.PauseTiming();
-        if (inserted)
-            code->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L);
-        else
-            code->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "{");
-        inserted = !inserted;
+        edit.step();
         QApplication::processEvents();
         state.ResumeTiming();
         check(state);

@@ -2,6 +2,7 @@
 // its floor: reading and decoding the same bytes, writing them through QSaveFile. Then the
 // peak memory of that document in the editing pane, measured in child processes.
 
+#include "benchedits.h"
 #include "benchratios.h"
 #include "platform/documentfile.h"
 #include "platform/textpane.h"
@@ -109,16 +110,10 @@ void Save(benchmark::State& state) {
         openInPane(f.pane, f.path);
     const QString target = f.dir.filePath(QStringLiteral("saved.cpp"));
     f.window->ui.saveloadbox->setText(target);
-    QsciScintilla* code = f.pane->codeEditor();
-    const long middle = code->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
-    bool inserted = false;
+    MiddleEdit edit(f.pane->codeEditor(), "x");
     for (auto _ : state) {
         state.PauseTiming();
-        if (inserted)
-            code->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L);
-        else
-            code->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "x");
-        inserted = !inserted;
+        edit.step();
         state.ResumeTiming();
         f.window->Save1Click();
     }
