@@ -125,7 +125,7 @@ public:
     void text(const QString& text, const RtfCharFormat&) override { characters += text.size(); }
     void picture(const RtfPicture&, const RtfCharFormat&) override {}
     void paragraphEnd(const RtfParaFormat&) override { ++characters; }
-    void cellStart(int) override {}
+    void cellStart(int, int) override {}
     void cellEnd(const RtfParaFormat&) override {}
     void rowEnd() override {}
     void tableEnd() override {}

@@ -1,7 +1,9 @@
 // Where the RTF reader's documents put text once laid out: tab stops, hanging indents,
 // default stops, shading and character spacing. Positions are read from the laid-out
 // document at 96 dots an inch, 15 twips a pixel.
+#include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfinterpreter.h"
+#include "platform/rtf/rtfpieces.h"
 #include "platform/rtf/rtfplainmodel.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -47,6 +49,8 @@ private slots:
     void paragraphShading();
     void cellShading();
     void cellsAcrossColumns();
+    void rowsPastTheGridAreLines();
+    void cellPastTheGridGoesOnAsLines();
     void smallCapsAndSpacing();
 };
 
@@ -258,6 +262,75 @@ void RtfLayoutTest::cellsAcrossColumns() {
     QCOMPARE(cellText(5, 0), QStringLiteral("tall"));
     QCOMPARE(cellText(6, 1), QStringLiteral("k"));
     QCOMPARE(cellText(6, 2), QStringLiteral("l"));
+}
+
+// Past the blocks a document's tables may hold, the rows that follow are lines: each cell
+// after a tab, with a stop where the cell starts when the row has few cells. The grid ends
+// between rows, and every table after it is lines from its first row.
+void RtfLayoutTest::rowsPastTheGridAreLines() {
+    constexpr int gridRows = RtfDocumentBuilder::GridBlocks / 2;
+    QByteArray rtf = "{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl ";
+    for (int row = 0; row < gridRows + 3; ++row)
+        rtf +=
+            "a" + QByteArray::number(row) + "\\cell b" + QByteArray::number(row) + "\\cell\\row ";
+    rtf += "\\pard after\\par\\trowd";
+    for (int column = 1; column <= 10; ++column)
+        rtf += "\\cellx" + QByteArray::number(column * 600);
+    rtf += "\\pard\\intbl ";
+    for (int column = 0; column < 10; ++column)
+        rtf += "c" + QByteArray::number(column) + "\\cell ";
+    rtf += "\\row}";
+    const auto document = laidOut(rtf);
+
+    const QList<QTextFrame*> tables = document->rootFrame()->childFrames();
+    QCOMPARE(tables.size(), 1);
+    auto* const table = qobject_cast<QTextTable*>(tables.front());
+    QVERIFY(table);
+    QCOMPARE(table->rows(), gridRows);
+    QCOMPARE(table->cellAt(gridRows - 1, 1).firstCursorPosition().block().text(),
+             QStringLiteral("b%1").arg(gridRows - 1));
+
+    for (int row = gridRows; row < gridRows + 3; ++row) {
+        const QTextCursor line = document->find(QStringLiteral("a%1\tb%1").arg(row));
+        QVERIFY2(!line.isNull(), qPrintable(QString::number(row)));
+        QVERIFY(!line.currentTable());
+        const QTextCursor second = document->find(QStringLiteral("b%1").arg(row));
+        QCOMPARE(xAt(*document, second.selectionStart()), 200.0); // 3000 twips
+    }
+    const QTextCursor after = document->find(QStringLiteral("after"));
+    QVERIFY(!after.currentTable());
+    QVERIFY(after.selectionStart() >
+            document->find(QStringLiteral("b%1").arg(gridRows + 2)).selectionEnd());
+
+    // A row of many cells has its tabs at the default stops, every 720 twips.
+    const QTextCursor wide = document->find(QStringLiteral("c0\tc1\tc2"));
+    QVERIFY(!wide.isNull());
+    QVERIFY(!wide.currentTable());
+    QVERIFY(wide.block().blockFormat().tabPositions().isEmpty());
+    QCOMPARE(xAt(*document, document->find(QStringLiteral("c2")).selectionStart()), 96.0);
+}
+
+// A cell that holds more paragraphs than the grid allows leaves it within the row: every
+// paragraph is kept, in order, and the rest of the row follows on a line.
+void RtfLayoutTest::cellPastTheGridGoesOnAsLines() {
+    constexpr int paragraphs = RtfDocumentBuilder::GridBlocks + RtfDocumentBuilder::RowAllowance;
+    QByteArray rtf = "{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl ";
+    QString expected;
+    for (int i = 0; i < paragraphs; ++i) {
+        rtf += "p" + QByteArray::number(i) + "\\par ";
+        expected += QStringLiteral("p%1\n").arg(i);
+    }
+    rtf += "last\\cell rest\\cell\\row\\pard after}";
+    expected += QStringLiteral("last\trest\nafter");
+    const auto document = laidOut(rtf);
+
+    QVERIFY(document->find(QStringLiteral("p0")).currentTable());
+    QVERIFY(!document->find(QStringLiteral("p%1").arg(paragraphs - 1)).currentTable());
+    QVERIFY(!document->find(QStringLiteral("last\trest")).isNull());
+    // Apart from the table's empty second cell, the text reads in order.
+    QString shown = RtfPieceBreaks(*document).shownText(document->toRawText());
+    shown.replace(QChar(0xFDD0), u'\n').replace(QChar(0xFDD1), u'\n'); // a table's bounds
+    QCOMPARE(shown.simplified(), expected.simplified());
 }
 
 // \scaps shows small capitals; \expndtw widens every character by its twips.

@@ -226,6 +226,23 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
                QByteArray("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row")
                    .repeated(10000) +
                "}";
+    QByteArray edges;
+    for (int column = 1; column <= 64; ++column)
+        edges += "\\cellx" + QByteArray::number(column * 100);
+    QTest::newRow("a table of 64 columns and 2,000 rows")
+        << "{\\rtf1 " +
+               ("\\trowd" + edges + "\\pard\\intbl " + QByteArray("w\\cell ").repeated(64) +
+                "\\row")
+                   .repeated(2000) +
+               "}";
+    QTest::newRow("a table of 200,000 rows")
+        << "{\\rtf1 \\trowd\\cellx1000\\cellx2000 " +
+               QByteArray("\\intbl a\\cell b\\cell\\row").repeated(200000) + "}";
+    QTest::newRow("a cell of 200,000 paragraphs") << "{\\rtf1 \\trowd\\cellx1000 \\intbl " +
+                                                         QByteArray("a\\par ").repeated(200000) +
+                                                         "\\cell\\row}";
+    QTest::newRow("200,000 paragraphs with a tab stop and a tab")
+        << "{\\rtf1 \\tx1000 " + QByteArray("a\\tab b\\par ").repeated(200000) + "}";
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +

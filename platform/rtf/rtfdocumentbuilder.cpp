@@ -220,7 +220,7 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
 
 void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
     // Tab positions only where a tab is: they cost on every block that carries them.
-    const bool tabs = m_blockHasTab;
+    const bool tabs = m_blockTabs > 0;
     if (format == m_blockFormat && tabs == m_blockFormatTabs)
         return;
     // Formats come back again and again (a list alternating two kinds of paragraph); the
@@ -289,12 +289,17 @@ void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {
 }
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format) {
-    const QTextCharFormat& f = charFormat(format);
+    insertText(text, charFormat(format));
+}
+
+void RtfDocumentBuilder::insertText(const QString& text, const QTextCharFormat& f) {
     const qsizetype size = text.size();
     if (m_joinAt >= 0 && m_blockLength + size >= MaxUnbroken)
         separateParagraph(); // the block is full
-    if (!m_paragraphHasTab && text.contains(u'\t'))
-        m_paragraphHasTab = m_blockHasTab = true;
+    if (const int tabs = int(text.count(u'\t'))) {
+        m_paragraphTabs += tabs;
+        m_blockTabs += tabs;
+    }
     if (!m_paragraphApart && (text.contains(QChar::LineSeparator) || holdsRightToLeft(text)))
         m_paragraphApart = true;
     m_lastCharFormat = f;
@@ -349,6 +354,8 @@ void RtfDocumentBuilder::endPiece(char16_t replaced) {
     piece.setProperty(kRtfPieceProperty, int(replaced));
     m_cursor.insertBlock(piece, m_lastCharFormat);
     ++m_pieces;
+    if (m_table)
+        ++m_gridBlocks;
     m_blockLength = 0;
     m_unbroken = 0;
 }
@@ -447,6 +454,12 @@ QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, co
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
+    if (m_table && ++m_gridBlocks >= GridBlocks + RowAllowance) {
+        // A cell that goes on and on: the rest of it, and of its row, is a line.
+        formatParagraph(format);
+        leaveGrid(true);
+        return;
+    }
     const bool inPieces = m_paragraphStart >= 0;
     if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
         separateParagraph();
@@ -468,21 +481,25 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
         // Explicit formats spare the cursor looking up the current ones.
         m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
         m_joinAt = -1;
-        m_blockHasTab = false;
+        m_blockTabs = 0;
         m_blockLength = 0;
         m_unbroken = 0;
     }
-    m_paragraphHasTab = false;
+    m_paragraphTabs = 0;
     m_paragraphApart = false;
+    m_paragraphBegin = m_cursor.position();
 }
 
 // A paragraph shares its block with the next one only where nothing shows the difference
 // between a line separator and a block break: no space before or after, no first-line
 // indent, no right-to-left text, outside tables; and while the block is short. A paragraph
 // with a line separator of its own keeps a block of its own, so that every separator of
-// a shared block ends a paragraph.
+// a shared block ends a paragraph. Tabs bound a shared block with tab stops: there, Qt
+// measures each tab against everything after it in the block.
 bool RtfDocumentBuilder::mayJoin(const RtfParaFormat& format) const {
     return !m_table && !m_paragraphApart && m_blockLength < MaxUnbroken &&
+           (m_blockTabs < TabsPerSharedBlock ||
+            !m_blockFormatQt.hasProperty(QTextFormat::TabPositions)) &&
            format.spaceBefore == 0 && format.spaceAfter == 0 && format.firstIndent == 0 &&
            m_document->blockCount() >= JoinAfter;
 }
@@ -509,11 +526,18 @@ void RtfDocumentBuilder::separateParagraph() {
     at.insertBlock(m_blockFormatQt, m_joinBase);
     --m_pieces;
     m_blockLength -= m_blockLengthAtJoin;
-    m_blockHasTab = m_paragraphHasTab;
+    m_blockTabs = m_paragraphTabs;
     m_joinAt = -1;
 }
 
-void RtfDocumentBuilder::cellStart(int columnsHint) {
+void RtfDocumentBuilder::cellStart(int columnsHint, int leftEdge) {
+    if (!m_rowsAsLines && m_gridBlocks >= GridBlocks &&
+        (!m_table || m_rowEnded || m_gridBlocks >= GridBlocks + RowAllowance))
+        leaveGrid(false);
+    if (m_rowsAsLines) {
+        cellStartInLine(columnsHint, leftEdge);
+        return;
+    }
     separateParagraph();
     const int columns = qBound(1, columnsHint, 64);
     if (!m_table) {
@@ -526,6 +550,7 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
         m_table = m_cursor.insertTable(1, columns, format);
         m_row = 0;
         m_column = 0;
+        m_gridBlocks += columns;
     } else if (m_rowEnded) {
         // Rows are added in growing batches, the surplus removed when the table ends: each
         // addition makes the table index all its cells again.
@@ -533,41 +558,85 @@ void RtfDocumentBuilder::cellStart(int columnsHint) {
             m_table->appendRows(std::clamp(m_table->rows(), 1, 1024));
         ++m_row;
         m_column = 0;
+        m_gridBlocks += m_table->columns(); // every cell of a row is laid out
     } else {
         ++m_column;
     }
     if (m_column >= m_table->columns()) {
         if (m_table->columns() >= 64)
             m_column = m_table->columns() - 1; // more cells than that share the last one
-        else
+        else {
+            m_gridBlocks += (m_column + 1 - m_table->columns()) * (m_row + 1);
             m_table->appendColumns(m_column + 1 - m_table->columns());
+        }
     }
     m_rowEnded = false;
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     forgetBlock();
-    if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition())
+    if (m_cursor.position() != m_table->cellAt(m_row, m_column).firstPosition()) {
         m_cursor.insertBlock(QTextBlockFormat()); // a cell shared by surplus cells
+        ++m_gridBlocks;
+    }
 }
 
 void RtfDocumentBuilder::forgetBlock() {
     m_blockFormat = RtfParaFormat();
     m_blockFormatQt = QTextBlockFormat();
     m_blockFormatTabs = false;
-    m_blockHasTab = false;
+    m_blockTabs = 0;
     m_blockLength = 0;
     m_unbroken = 0;
     m_paragraphStart = -1;
     m_joinAt = -1;
-    m_paragraphHasTab = false;
+    m_paragraphTabs = 0;
     m_paragraphApart = false;
+    m_paragraphBegin = m_cursor.position();
+}
+
+void RtfDocumentBuilder::leaveGrid(bool inRow) {
+    tableEnd();
+    m_rowsAsLines = true;
+    m_lineRowOpen = inRow;
+    m_rowFormat = RtfParaFormat();
+    m_rowStops = false;
+}
+
+// A cell of a row that is a line: the first starts the line, a paragraph of its own; each
+// later one follows a tab. In a row of a few cells the tab has a stop where the cell starts,
+// so that the rows' columns line up; a wider row has its tabs at the default stops, as each
+// stop costs on every tab of the row (mayJoin).
+void RtfDocumentBuilder::cellStartInLine(int columns, int leftEdge) {
+    if (!m_lineRowOpen) {
+        if (m_cursor.position() != m_paragraphBegin)
+            paragraphEnd(m_blockFormat);
+        m_rowFormat = RtfParaFormat();
+        m_lineRowOpen = true;
+        m_rowStops = columns <= MaxStoppedColumns;
+        return;
+    }
+    const int lastStop = m_rowFormat.tabs.isEmpty() ? 0 : m_rowFormat.tabs.last().position;
+    if (m_rowStops && leftEdge > lastStop && leftEdge <= kMaxTabTwips)
+        m_rowFormat.tabs.append(RtfTabStop{leftEdge});
+    insertText(QStringLiteral("\t"), QTextCharFormat(m_lastCharFormat));
+}
+
+void RtfDocumentBuilder::endRowLine() {
+    if (!m_lineRowOpen)
+        return;
+    m_lineRowOpen = false;
+    paragraphEnd(m_rowFormat);
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfParaFormat& format) {
-    formatParagraph(format);
+    if (!m_rowsAsLines)
+        formatParagraph(format);
 }
 
 void RtfDocumentBuilder::rowEnd() {
-    m_rowEnded = true;
+    if (m_rowsAsLines)
+        endRowLine();
+    else
+        m_rowEnded = true;
 }
 
 void RtfDocumentBuilder::trimTable() {
@@ -576,6 +645,11 @@ void RtfDocumentBuilder::trimTable() {
 }
 
 void RtfDocumentBuilder::tableEnd() {
+    if (m_rowsAsLines) {
+        endRowLine();
+        m_rowsAsLines = false;
+        return;
+    }
     if (!m_table)
         return;
     trimTable();
@@ -638,9 +712,10 @@ void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
         return;
     trimTable();
     if (!m_table) {
-        if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
+        const RtfParaFormat& last = m_lineRowOpen ? m_rowFormat : format;
+        if (m_joinAt >= 0 && (m_paragraphApart || !(last == m_blockFormat)))
             separateParagraph();
-        formatParagraph(format);
+        formatParagraph(last);
         if (m_joinAt >= 0)
             markJoined();
     }

@@ -27,6 +27,16 @@ public:
     static constexpr int MaxUnbroken = 2000;
     // Past this many blocks, short paragraphs alike share blocks.
     static constexpr int JoinAfter = 2000;
+    // A shared block with tab stops takes no more paragraphs once it holds this many tabs.
+    static constexpr int TabsPerSharedBlock = 16;
+    // Qt lays a table out whole before any of it shows, and a cell costs as much as a
+    // dozen lines of text. Past this many blocks in the document's tables, the rows that
+    // follow are lines, their cells apart by tabs: from the next row on, or at once when
+    // a row goes on past RowAllowance more.
+    static constexpr int GridBlocks = 10000;
+    static constexpr int RowAllowance = 2048;
+    // Such a line of up to this many cells has tab stops where its cells start.
+    static constexpr int MaxStoppedColumns = 8;
 
     explicit RtfDocumentBuilder(QTextDocument* document);
     ~RtfDocumentBuilder() override;
@@ -38,7 +48,7 @@ public:
     void text(const QString& text, const RtfCharFormat& format) override;
     void picture(const RtfPicture& picture, const RtfCharFormat& format) override;
     void paragraphEnd(const RtfParaFormat& format) override;
-    void cellStart(int columnsHint) override;
+    void cellStart(int columnsHint, int leftEdge) override;
     void cellEnd(const RtfParaFormat& format) override;
     void rowEnd() override;
     void tableEnd() override;
@@ -54,6 +64,12 @@ private:
     void forgetBlock();
     // Removes the rows added ahead that the table did not use.
     void trimTable();
+    // The rest of the table, and every table after it, goes on as lines; `inRow` when
+    // what follows still belongs to the current row.
+    void leaveGrid(bool inRow);
+    void cellStartInLine(int columns, int leftEdge);
+    void endRowLine();
+    void insertText(const QString& text, const QTextCharFormat& f);
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
     QTextImageFormat imageFormat(const RtfCharFormat& format, const QString& name, QSize size);
     void setBlockFormat(const RtfParaFormat& format);
@@ -76,7 +92,7 @@ private:
     RtfParaFormat m_blockFormat;      // the format the current block has
     QTextBlockFormat m_blockFormatQt; // the same, as set on the block
     bool m_blockFormatTabs = false;   // m_blockFormatQt was made for a block with tabs
-    bool m_blockHasTab = false;       // the current block holds a tab character
+    int m_blockTabs = 0;              // tab characters in the current block
     std::vector<ConvertedBlockFormat> m_convertedFormats; // the last few
     size_t m_nextConverted = 0;
     QTextCharFormat m_lastCharFormat; // of the last text inserted
@@ -84,16 +100,22 @@ private:
     int m_unbroken = 0;               // of them, since the last space or line separator
     int m_paragraphStart = -1;        // where the paragraph's first piece starts, once split
     int m_joinAt = -1; // the line separator before the paragraph, when it shares its block
-    int m_blockLengthAtJoin = 0;    // m_blockLength just after that separator
-    bool m_paragraphHasTab = false; // the current paragraph holds a tab character
-    bool m_paragraphApart = false;  // ...or a line separator or right-to-left text
-    QTextCharFormat m_joinBase;     // the format of the text that separator ends
+    int m_blockLengthAtJoin = 0;   // m_blockLength just after that separator
+    int m_paragraphTabs = 0;       // tab characters in the current paragraph
+    bool m_paragraphApart = false; // ...or a line separator or right-to-left text
+    QTextCharFormat m_joinBase;    // the format of the text that separator ends
     int m_pieces = 0;
     QTextTable* m_table = nullptr;
     int m_row = -1;
     int m_column = -1;
     bool m_rowEnded = false;
-    int m_pictures = 0; // decoded, each a resource of its own
+    int m_gridBlocks = 0;       // blocks made in tables
+    bool m_rowsAsLines = false; // the current table's rows are lines
+    bool m_lineRowOpen = false; // a row that is a line has begun and not ended
+    RtfParaFormat m_rowFormat;  // of that line: its stops
+    bool m_rowStops = false;    // ...if it has any
+    int m_paragraphBegin = 0;   // where the current paragraph starts
+    int m_pictures = 0;         // decoded, each a resource of its own
     qint64 m_pixelsLeft = PixelBudget;
     bool m_placeholderAdded = false;
     QTextImageFormat m_placeholderFormat; // the last placeholder's, for a run format id

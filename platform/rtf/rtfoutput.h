@@ -95,8 +95,10 @@ public:
 
     // Tables: cellStart opens the next cell of the current row (the first one opens a
     // table, the first after rowEnd a new row); cellEnd closes it, ending its last
-    // paragraph; tableEnd leaves the table before content that is outside it.
-    virtual void cellStart(int columnsHint) = 0;
+    // paragraph; tableEnd leaves the table before content that is outside it. `leftEdge`
+    // is where the cell starts, in twips from the left margin, or -1 when the row's
+    // definition does not say.
+    virtual void cellStart(int columnsHint, int leftEdge) = 0;
     virtual void cellEnd(const RtfParaFormat& format) = 0;
     virtual void rowEnd() = 0;
     virtual void tableEnd() = 0;

@@ -54,7 +54,7 @@ void RtfPlainModel::paragraphEnd(const RtfParaFormat& format) {
     m_current = Paragraph();
 }
 
-void RtfPlainModel::cellStart(int) {
+void RtfPlainModel::cellStart(int, int) {
     if (m_table < 0 || m_table != tables - 1) {
         m_table = tables++;
         m_row = 0;

@@ -41,7 +41,7 @@ public:
     void text(const QString& text, const RtfCharFormat& format) override;
     void picture(const RtfPicture& picture, const RtfCharFormat& format) override;
     void paragraphEnd(const RtfParaFormat& format) override;
-    void cellStart(int columnsHint) override;
+    void cellStart(int columnsHint, int leftEdge) override;
     void cellEnd(const RtfParaFormat& format) override;
     void rowEnd() override;
     void tableEnd() override;

@@ -87,8 +87,9 @@ bool RtfTables::endRow(const RtfParaFormat& format) {
 void RtfTables::openCell() {
     if (!m_tableOpen)
         m_grid = m_rightEdges;
-    m_out.cellStart(m_columns);
     const size_t column = m_cellNumber++;
+    const bool edgeKnown = column > 0 && column - 1 < m_rightEdges.size();
+    m_out.cellStart(m_columns, edgeKnown ? m_rightEdges[column - 1] : -1);
     if (const int columns = span(column); columns > 1)
         m_out.cellSpan(columns);
     if (column < m_mergedAbove.size() && m_mergedAbove[column])
