@@ -238,10 +238,12 @@ BENCHMARK(BM_PaneLoad)
     ->Unit(benchmark::kMillisecond);
 
 // One load of a file in a fresh process (the probe): wall milliseconds of the load into a
-// shown pane, laid out and painted, and the process's peak resident memory.
+// shown pane, laid out and painted, the process's peak resident memory, and the
+// milliseconds until the first page was painted.
 struct ProbeResult {
     double milliseconds = -1;
     double peakMb = -1;
+    double firstPageMs = -1;
 };
 
 ProbeResult probe(const QString& path) {
@@ -251,9 +253,9 @@ ProbeResult probe(const QString& path) {
         process.exitCode() != 0)
         return {};
     const QList<QByteArray> fields = process.readAllStandardOutput().simplified().split(' ');
-    if (fields.size() != 2)
+    if (fields.size() != 3)
         return {};
-    return {fields[0].toDouble(), fields[1].toDouble() / 1024.0};
+    return {fields[0].toDouble(), fields[1].toDouble() / 1024.0, fields[2].toDouble()};
 }
 
 // The probe's own cost: a one-word file.
@@ -307,8 +309,28 @@ QByteArray hostileFile(int which) {
         return "{\\rtf1 " + QByteArray(2 * 1024 * 1024, 'x') + "}";
     case 9: // 2 MB of words on one line, a plain text file in a rich pane
         return QByteArray("rifle armour range reload magazine ").repeated(60000);
-    default: // 200,000 short lines of plain text in a rich pane
+    case 10: // 200,000 short lines of plain text in a rich pane
         return QByteArray("a\n").repeated(200000);
+    case 11: { // a table of 64 columns and 2,000 rows
+        QByteArray edges;
+        for (int column = 1; column <= 64; ++column)
+            edges += "\\cellx" + QByteArray::number(column * 100);
+        return "{\\rtf1 " +
+               ("\\trowd" + edges + "\\pard\\intbl " + QByteArray("w\\cell ").repeated(64) +
+                "\\row")
+                   .repeated(2000) +
+               "}";
+    }
+    case 12: // a table of 400,000 rows of two cells, 9.6 MB
+        return "{\\rtf1 \\trowd\\cellx1000\\cellx2000 " +
+               QByteArray("\\intbl a\\cell b\\cell\\row").repeated(400000) + "}";
+    case 13: // one cell of 200,000 paragraphs
+        return "{\\rtf1 \\trowd\\cellx1000 \\intbl " + QByteArray("a\\par ").repeated(200000) +
+               "\\cell\\row}";
+    case 14: // 200,000 paragraphs with a tab stop and a tab
+        return "{\\rtf1 \\tx1000 " + QByteArray("a\\tab b\\par ").repeated(200000) + "}";
+    default: // 1,700,000 short paragraphs, 10 MB: as many lines as a file can hold
+        return "{\\rtf1 " + QByteArray("a\\par ").repeated(1700000) + "}";
     }
 }
 
@@ -319,6 +341,7 @@ void BM_HostileFile(benchmark::State& state) {
     const ProbeResult& base = probeBaseline();
     double peakMb = 0;
     double totalMs = 0;
+    double firstPageMs = 0;
     for (auto _ : state) {
         const ProbeResult result = probe(path);
         if (result.milliseconds < 0) {
@@ -327,10 +350,12 @@ void BM_HostileFile(benchmark::State& state) {
         }
         peakMb = std::max(peakMb, result.peakMb);
         totalMs += result.milliseconds;
+        firstPageMs += result.firstPageMs;
         state.SetIterationTime(result.milliseconds / 1000.0);
     }
     state.counters["file_kb"] = bytes.size() / 1024.0;
     state.counters["load_ms"] = totalMs / state.iterations();
+    state.counters["first_page_ms"] = firstPageMs / state.iterations();
     state.counters["base_ms"] = base.milliseconds;
     state.counters["peak_mb"] = peakMb;
     state.counters["base_mb"] = base.peakMb;
@@ -340,7 +365,7 @@ BENCHMARK(BM_HostileFile)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->DenseRange(3, 10)
+    ->DenseRange(3, 15)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

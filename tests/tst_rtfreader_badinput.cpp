@@ -272,7 +272,7 @@ void RtfBadInputTest::hostileFilesStayBounded() {
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     const QList<QByteArray> fields = probe.readAllStandardOutput().simplified().split(' ');
-    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields.size(), 3);
     const qint64 milliseconds = fields[0].toLongLong();
     const qint64 peakMb = fields[1].toLongLong() / 1024;
     qInfo("%lld ms, %lld MB", milliseconds, peakMb);

@@ -167,8 +167,34 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
 }
 
 RtfDocumentBuilder::~RtfDocumentBuilder() {
-    if (!m_finished)
-        m_cursor.endEditBlock();
+    if (m_finished)
+        return;
+    try {
+        flushText();
+    } catch (...) { // out of memory: the document keeps what it has
+    }
+    m_cursor.endEditBlock();
+}
+
+// Text waits while it keeps one format and the cursor does not move, so that a block of
+// short paragraphs costs Qt one insertion rather than two for each paragraph.
+void RtfDocumentBuilder::queueText(const QString& text, const QTextCharFormat& f) {
+    if (!m_queued.isEmpty() && !(f == m_queuedFormat))
+        flushText();
+    if (m_queued.isEmpty())
+        m_queuedFormat = f;
+    m_queued += text;
+}
+
+void RtfDocumentBuilder::flushText() {
+    if (m_queued.isEmpty())
+        return;
+    m_cursor.insertText(m_queued, m_queuedFormat);
+    m_queued.resize(0); // keeps its room for the next block
+}
+
+int RtfDocumentBuilder::position() const {
+    return m_cursor.position() + int(m_queued.size());
 }
 
 const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& format) {
@@ -305,7 +331,7 @@ void RtfDocumentBuilder::insertText(const QString& text, const QTextCharFormat& 
     m_lastCharFormat = f;
     if (m_blockLength + size < PieceLength && m_unbroken + size < MaxUnbroken) {
         // No piece can end in this run.
-        m_cursor.insertText(text, f);
+        queueText(text, f);
         m_blockLength += int(size);
         qsizetype last = size - 1;
         while (last >= 0 && !endsPiece(text[last]))
@@ -343,7 +369,7 @@ void RtfDocumentBuilder::insertRun(const QString& text, qsizetype from, qsizetyp
                                    const QTextCharFormat& f) {
     if (to <= from)
         return;
-    m_cursor.insertText(from == 0 && to == text.size() ? text : text.mid(from, to - from), f);
+    queueText(from == 0 && to == text.size() ? text : text.mid(from, to - from), f);
 }
 
 void RtfDocumentBuilder::endPiece(char16_t replaced) {
@@ -352,6 +378,7 @@ void RtfDocumentBuilder::endPiece(char16_t replaced) {
     // The piece takes the paragraph's format when the paragraph ends (formatPieces).
     QTextBlockFormat piece = m_blockFormatQt;
     piece.setProperty(kRtfPieceProperty, int(replaced));
+    flushText();
     m_cursor.insertBlock(piece, m_lastCharFormat);
     ++m_pieces;
     if (m_table)
@@ -433,6 +460,7 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat&
             m_placeholderFormat = imageFormat(format, kPlaceholderName.toString(), size);
             m_placeholderFormatId = format.id;
         }
+        flushText();
         m_cursor.insertImage(m_placeholderFormat);
         return;
     }
@@ -440,6 +468,7 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharFormat&
     const QString name = QStringLiteral("rtfpicture:%1").arg(++m_pictures);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(4, 4));
+    flushText();
     m_cursor.insertImage(imageFormat(format, name, size));
 }
 
@@ -471,14 +500,15 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
         // Qt spends time on every block: past a few thousand, the next paragraph shares
         // this block, after a line separator that stands for the paragraph end.
         m_joinBase = m_lastCharFormat;
-        m_joinAt = m_cursor.position();
-        m_cursor.insertText(QString(QChar::LineSeparator), m_lastCharFormat);
+        m_joinAt = position();
+        queueText(QString(QChar::LineSeparator), m_lastCharFormat);
         ++m_pieces;
         ++m_blockLength;
         m_blockLengthAtJoin = m_blockLength;
         m_unbroken = 0;
     } else {
         // Explicit formats spare the cursor looking up the current ones.
+        flushText();
         m_cursor.insertBlock(m_blockFormatQt, m_lastCharFormat);
         m_joinAt = -1;
         m_blockTabs = 0;
@@ -487,7 +517,7 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
     }
     m_paragraphTabs = 0;
     m_paragraphApart = false;
-    m_paragraphBegin = m_cursor.position();
+    m_paragraphBegin = position();
 }
 
 // A paragraph shares its block with the next one only where nothing shows the difference
@@ -519,6 +549,7 @@ void RtfDocumentBuilder::markJoined() {
 void RtfDocumentBuilder::separateParagraph() {
     if (m_joinAt < 0)
         return;
+    flushText();
     QTextCursor at(m_document);
     at.setPosition(m_joinAt);
     at.setPosition(m_joinAt + 1, QTextCursor::KeepAnchor);
@@ -539,6 +570,7 @@ void RtfDocumentBuilder::cellStart(int columnsHint, int leftEdge) {
         return;
     }
     separateParagraph();
+    flushText();
     const int columns = qBound(1, columnsHint, 64);
     if (!m_table) {
         // A table inserted in a non-empty block would split it; start it on its own.
@@ -590,7 +622,7 @@ void RtfDocumentBuilder::forgetBlock() {
     m_joinAt = -1;
     m_paragraphTabs = 0;
     m_paragraphApart = false;
-    m_paragraphBegin = m_cursor.position();
+    m_paragraphBegin = position();
 }
 
 void RtfDocumentBuilder::leaveGrid(bool inRow) {
@@ -607,7 +639,7 @@ void RtfDocumentBuilder::leaveGrid(bool inRow) {
 // stop costs on every tab of the row (mayJoin).
 void RtfDocumentBuilder::cellStartInLine(int columns, int leftEdge) {
     if (!m_lineRowOpen) {
-        if (m_cursor.position() != m_paragraphBegin)
+        if (position() != m_paragraphBegin)
             paragraphEnd(m_blockFormat);
         m_rowFormat = RtfParaFormat();
         m_lineRowOpen = true;
@@ -640,6 +672,7 @@ void RtfDocumentBuilder::rowEnd() {
 }
 
 void RtfDocumentBuilder::trimTable() {
+    flushText();
     if (m_table && m_table->rows() > m_row + 1)
         m_table->removeRows(m_row + 1, m_table->rows() - m_row - 1);
 }
@@ -670,6 +703,7 @@ void RtfDocumentBuilder::cellSpan(int columns) {
         return;
     if (end > m_table->columns())
         m_table->appendColumns(end - m_table->columns());
+    flushText();
     m_table->mergeCells(m_row, m_column, 1, end - m_column);
     // The next cell of the row starts after the covered columns.
     m_column = end - 1;
@@ -684,6 +718,7 @@ void RtfDocumentBuilder::cellMergedAbove() {
     // rows, and the rows after stand as cells of their own.
     if (above.rowSpan() >= 64)
         return;
+    flushText();
     const QTextTableCell cell = m_table->cellAt(m_row, m_column);
     // What the continuing cell holds (as a rule nothing) follows what the cell above holds.
     m_table->mergeCells(above.row(), above.column(), m_row - above.row() + 1,
@@ -719,6 +754,7 @@ void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
         if (m_joinAt >= 0)
             markJoined();
     }
+    flushText();
     m_cursor.endEditBlock();
     m_finished = true;
 }

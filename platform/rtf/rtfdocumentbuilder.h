@@ -70,6 +70,10 @@ private:
     void cellStartInLine(int columns, int leftEdge);
     void endRowLine();
     void insertText(const QString& text, const QTextCharFormat& f);
+    void queueText(const QString& text, const QTextCharFormat& f);
+    void flushText();
+    // Where the next text goes: the cursor's position after the queued text.
+    int position() const;
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
     QTextImageFormat imageFormat(const RtfCharFormat& format, const QString& name, QSize size);
     void setBlockFormat(const RtfParaFormat& format);
@@ -96,6 +100,8 @@ private:
     std::vector<ConvertedBlockFormat> m_convertedFormats; // the last few
     size_t m_nextConverted = 0;
     QTextCharFormat m_lastCharFormat; // of the last text inserted
+    QString m_queued;                 // text not yet inserted at the cursor
+    QTextCharFormat m_queuedFormat;   // its format
     int m_blockLength = 0;            // characters in the current block
     int m_unbroken = 0;               // of them, since the last space or line separator
     int m_paragraphStart = -1;        // where the paragraph's first piece starts, once split

@@ -1,5 +1,6 @@
 // Loads one file into a shown rich-text pane the way the program does, lays the whole
-// document out and paints it, then prints "<milliseconds> <peak resident kB>" on stdout.
+// document out and paints it, then prints "<milliseconds> <peak resident kB> <milliseconds
+// to the first page painted>" on stdout.
 // Run as a child process, it shows what a file costs from a clean start: tests bound the
 // memory of hostile files with it and the benchmarks report it.
 #include "platform/textpane.h"
@@ -52,14 +53,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rtfloadprobe: cannot load %s\n", argv[1]);
         return 1;
     }
-    const qint64 loaded = timer.elapsed();
+    // The first page as the program shows it; Qt lays the rest of a long document out
+    // in steps while the program runs.
+    pane.editor()->viewport()->repaint();
+    const qint64 firstPage = timer.elapsed();
     (void)pane.document()->documentLayout()->documentSize();
     pane.editor()->viewport()->repaint();
     QCoreApplication::processEvents();
     const qint64 elapsed = timer.elapsed();
 
-    std::printf("%lld %lld\n", static_cast<long long>(elapsed), peakResidentKb());
-    std::fprintf(stderr, "rtfloadprobe: loaded in %lld ms, laid out and painted in %lld ms\n",
-                 static_cast<long long>(loaded), static_cast<long long>(elapsed - loaded));
+    std::printf("%lld %lld %lld\n", static_cast<long long>(elapsed), peakResidentKb(),
+                static_cast<long long>(firstPage));
+    std::fprintf(stderr, "rtfloadprobe: first page in %lld ms, all laid out in %lld ms\n",
+                 static_cast<long long>(firstPage), static_cast<long long>(elapsed));
     return 0;
 }
