@@ -2,14 +2,17 @@
 
 #include "platform/editoraccessibility.h"
 #include "platform/errors.h"
+#include "platform/pageheight.h"
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfreader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -120,6 +123,25 @@ protected:
         shown->setText(m_pane->selectedText());
         delete data;
         return shown;
+    }
+
+    // Laying the document out again, QTextEdit takes its page height away (pageheight.h)
+    // and lays it out down to what is in view: deep in a long document, the view goes to
+    // the top first and comes back once the page height is there again.
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollBar* const bar = verticalScrollBar();
+        const int offset = bar->value();
+        const bool deep = offset + viewport()->height() >= PageHeight::SafeDepth;
+        if (deep)
+            bar->setValue(0);
+        QTextEdit::resizeEvent(event);
+        PageHeight::keep(document());
+        if (deep) {
+            // Lays the document out down to the old view, for the bar to reach it.
+            document()->documentLayout()->hitTest(QPointF(0, offset + viewport()->height()),
+                                                  Qt::FuzzyHit);
+            bar->setValue(offset);
+        }
     }
 
 private:
@@ -247,7 +269,10 @@ void TextPane::setDocument(const DocumentText& document) {
 
 void TextPane::replaceDocument(QTextDocument* document, bool pieces) {
     QTextDocument* old = m_ownDocument;
+    // A new document is laid out from its top, down to what is in view (pageheight.h).
+    richEditor()->verticalScrollBar()->setValue(0);
     richEditor()->setDocument(document);
+    PageHeight::keep(document);
     m_ownDocument = document;
     setPieces(pieces);
     delete old;
@@ -345,6 +370,7 @@ void TextPane::setText(const QString& text) {
         replaceDocument(document, pieces > 0);
     } else {
         richEditor()->setPlainText(normalised);
+        PageHeight::keep(richEditor()->document());
         setPieces(false);
     }
     m_standIns = standIns;

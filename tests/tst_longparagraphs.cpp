@@ -1,12 +1,14 @@
 // Long paragraphs in a rich pane are held in several blocks, and thousands of short ones
 // share blocks, so that they lay out quickly; the pane still shows and gives back every
 // character, format and position as the paragraphs themselves would.
+#include "platform/pageheight.h"
 #include "platform/textpane.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -61,6 +63,7 @@ private slots:
     void selectionAcrossPieces();
     void longLineOfPlainText();
     void manyParagraphs();
+    void tallDocument();
 };
 
 void LongParagraphTest::everyCharacterKept_data() {
@@ -325,4 +328,23 @@ void LongParagraphTest::manyParagraphs() {
 }
 
 QTEST_MAIN(LongParagraphTest)
+// Qt's layout never finishes a document without a page height once a line would cross
+// 8,388,607 pixels; the pane's documents keep a page height, also when the pane is resized
+// deep in one.
+void LongParagraphTest::tallDocument() {
+    RichTextPane pane;
+    load(pane, "{\\rtf1 \\sl-31680 " + QByteArray("a\\par ").repeated(5000) + "}");
+    QTextDocument* document = pane.document();
+    QVERIFY(document->documentLayout()->documentSize().height() > 10'000'000);
+
+    QScrollBar* bar = pane.richEditor()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(bar->value() > 10'000'000);
+    pane.resize(pane.width() + 100, pane.height());
+    QTRY_COMPARE(pane.richEditor()->viewport()->width() > 600, true);
+    QCOMPARE(document->pageSize().height(), PageHeight::Pixels);
+    QVERIFY(document->documentLayout()->documentSize().height() > 10'000'000);
+    QVERIFY(bar->value() > 8'000'000);
+}
+
 #include "tst_longparagraphs.moc"

@@ -243,6 +243,8 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
                                                          "\\cell\\row}";
     QTest::newRow("200,000 paragraphs with a tab stop and a tab")
         << "{\\rtf1 \\tx1000 " + QByteArray("a\\tab b\\par ").repeated(200000) + "}";
+    QTest::newRow("a document 8,450,000 pixels tall")
+        << "{\\rtf1 \\sl-31680 " + QByteArray("a\\par ").repeated(4000) + "}";
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +
