@@ -329,6 +329,17 @@ QByteArray hostileFile(int which) {
                "\\cell\\row}";
     case 14: // 200,000 paragraphs with a tab stop and a tab
         return "{\\rtf1 \\tx1000 " + QByteArray("a\\tab b\\par ").repeated(200000) + "}";
+    case 15: { // 20,000 font families, each used once
+        QByteArray table = "{\\fonttbl";
+        QByteArray runs;
+        for (int font = 0; font < 20000; ++font) {
+            table += "{\\f" + QByteArray::number(font) + " Face" + QByteArray::number(font) + ";}";
+            runs += "{\\f" + QByteArray::number(font) + " a}";
+        }
+        return "{\\rtf1" + table + "}" + runs + "}";
+    }
+    case 16: // a document 8,450,000 pixels tall in 22 KB
+        return "{\\rtf1 \\sl-31680 " + QByteArray("a\\par ").repeated(4000) + "}";
     default: // 1,700,000 short paragraphs, 10 MB: as many lines as a file can hold
         return "{\\rtf1 " + QByteArray("a\\par ").repeated(1700000) + "}";
     }
@@ -365,7 +376,7 @@ BENCHMARK(BM_HostileFile)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->DenseRange(3, 15)
+    ->DenseRange(3, 17)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

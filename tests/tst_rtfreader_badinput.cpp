@@ -245,6 +245,18 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
         << "{\\rtf1 \\tx1000 " + QByteArray("a\\tab b\\par ").repeated(200000) + "}";
     QTest::newRow("a document 8,450,000 pixels tall")
         << "{\\rtf1 \\sl-31680 " + QByteArray("a\\par ").repeated(4000) + "}";
+    QByteArray fontTable = "{\\fonttbl";
+    QByteArray fontRuns;
+    for (int font = 0; font < 20000; ++font) {
+        fontTable += "{\\f" + QByteArray::number(font) + " Face" + QByteArray::number(font) + ";}";
+        fontRuns += "{\\f" + QByteArray::number(font) + " a}";
+    }
+    QTest::newRow("20,000 font families") << "{\\rtf1" + fontTable + "}" + fontRuns + "}";
+    QByteArray sizeRuns;
+    for (int size = 1; size <= 3276; ++size)
+        sizeRuns += "{\\fs" + QByteArray::number(size) + "\\b a}{\\fs" + QByteArray::number(size) +
+                    "\\i b}";
+    QTest::newRow("3,276 font sizes, bold and italic") << "{\\rtf1 " + sizeRuns + "}";
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +

@@ -21,6 +21,7 @@ const QUrl kPlaceholderName(QStringLiteral("rtfpicture:placeholder"));
 constexpr int kMaxDefaultStops = 64; // written out past the paragraph's own stops
 constexpr int kMaxTabTwips = 31680;  // 22 inches
 constexpr size_t kConvertedFormats = 8;
+constexpr qsizetype kMaxFonts = 256; // families in sizes and styles, in one document
 
 QImage decodePng(const QByteArray& bytes, qint64 maxPixels) {
     QBuffer buffer;
@@ -224,10 +225,12 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (format.vertical == RtfCharFormat::Vertical::Sub)
             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        if (format.fontSizeHalfPoints > 0)
-            f.setFontPointSize(format.fontSizeHalfPoints / 2.0);
-        if (!format.fontFamily.isEmpty())
-            f.setFontFamilies({format.fontFamily});
+        if (ownFont(format)) {
+            if (format.fontSizeHalfPoints > 0)
+                f.setFontPointSize(format.fontSizeHalfPoints / 2.0);
+            if (!format.fontFamily.isEmpty())
+                f.setFontFamilies({format.fontFamily});
+        }
         if (format.foreground.isValid())
             f.setForeground(format.foreground);
         if (format.background.isValid())
@@ -242,6 +245,20 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& forma
         slot = f;
     }
     return *slot;
+}
+
+// Qt finds and opens a font for every family, size and style a document uses, at a
+// millisecond or more each: past a few hundred, runs in fonts not seen yet show in the
+// pane's own family and size.
+bool RtfDocumentBuilder::ownFont(const RtfCharFormat& format) {
+    const QString key = format.fontFamily + u'\n' + QString::number(format.fontSizeHalfPoints) +
+                        QChar(u'0' + format.bold + 2 * format.italic + 4 * format.smallCaps);
+    if (m_fonts.contains(key))
+        return true;
+    if (m_fonts.size() >= kMaxFonts)
+        return false;
+    m_fonts.insert(key);
+    return true;
 }
 
 void RtfDocumentBuilder::setBlockFormat(const RtfParaFormat& format) {

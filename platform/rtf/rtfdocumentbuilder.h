@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtfoutput.h"
 
+#include <QSet>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -75,6 +76,7 @@ private:
     // Where the next text goes: the cursor's position after the queued text.
     int position() const;
     const QTextCharFormat& charFormat(const RtfCharFormat& format);
+    bool ownFont(const RtfCharFormat& format);
     QTextImageFormat imageFormat(const RtfCharFormat& format, const QString& name, QSize size);
     void setBlockFormat(const RtfParaFormat& format);
     void insertRun(const QString& text, qsizetype from, qsizetype to, const QTextCharFormat& f);
@@ -87,6 +89,7 @@ private:
     QTextDocument* m_document;
     QTextCursor m_cursor;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    QSet<QString> m_fonts; // family, size and style of the runs that have their own font
     struct ConvertedBlockFormat {
         RtfParaFormat format;
         bool tabs;
