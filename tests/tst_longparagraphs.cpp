@@ -2,6 +2,7 @@
 // share blocks, so that they lay out quickly; the pane still shows and gives back every
 // character, format and position as the paragraphs themselves would.
 #include "platform/pageheight.h"
+#include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/textpane.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -64,6 +65,7 @@ private slots:
     void longLineOfPlainText();
     void manyParagraphs();
     void tallDocument();
+    void veryManySpacedParagraphs();
 };
 
 void LongParagraphTest::everyCharacterKept_data() {
@@ -345,6 +347,26 @@ void LongParagraphTest::tallDocument() {
     QCOMPARE(document->pageSize().height(), PageHeight::Pixels);
     QVERIFY(document->documentLayout()->documentSize().height() > 10'000'000);
     QVERIFY(bar->value() > 8'000'000);
+}
+
+// In a document of very many paragraphs, space before and after and first-line indents go,
+// so that paragraphs share blocks; every character is still there, each paragraph a line.
+void LongParagraphTest::veryManySpacedParagraphs() {
+    constexpr int count = int(RtfDocumentBuilder::CompactAfter) + 10;
+    QByteArray rtf = "{\\rtf1\\sb120\\sa240\\fi300 ";
+    QString expected;
+    for (int i = 0; i < count; ++i) {
+        rtf += "p" + QByteArray::number(i) + "\\par ";
+        expected += u'p' + QString::number(i) + u'\n';
+    }
+    RichTextPane pane;
+    load(pane, rtf + "}");
+    QTextDocument* document = pane.document();
+    QVERIFY2(document->blockCount() < count / 20, "spaced paragraphs did not share blocks");
+    QCOMPARE(pane.text(), expected);
+    const QTextBlockFormat first = document->firstBlock().blockFormat();
+    QCOMPARE(first.bottomMargin(), 0.0);
+    QCOMPARE(first.textIndent(), 0.0);
 }
 
 #include "tst_longparagraphs.moc"

@@ -257,6 +257,8 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
         sizeRuns += "{\\fs" + QByteArray::number(size) + "\\b a}{\\fs" + QByteArray::number(size) +
                     "\\i b}";
     QTest::newRow("3,276 font sizes, bold and italic") << "{\\rtf1 " + sizeRuns + "}";
+    QTest::newRow("1,000,000 paragraphs with space after")
+        << "{\\rtf1 \\sa120 " + QByteArray("a\\par ").repeated(1000000) + "}";
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +

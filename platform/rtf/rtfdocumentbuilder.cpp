@@ -499,7 +499,16 @@ QTextImageFormat RtfDocumentBuilder::imageFormat(const RtfCharFormat& format, co
     return f;
 }
 
-void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
+// In a document of very many paragraphs, what keeps paragraphs from sharing blocks goes:
+// space before and after, and first-line indents (paragraphsExpected).
+RtfParaFormat RtfDocumentBuilder::compacted(const RtfParaFormat& format) {
+    RtfParaFormat shown = format;
+    shown.spaceBefore = shown.spaceAfter = shown.firstIndent = 0;
+    return shown;
+}
+
+void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& given) {
+    const RtfParaFormat& format = m_compact ? compacted(given) : given;
     if (m_table && ++m_gridBlocks >= GridBlocks + RowAllowance) {
         // A cell that goes on and on: the rest of it, and of its row, is a line.
         formatParagraph(format);
@@ -764,7 +773,8 @@ void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
         return;
     trimTable();
     if (!m_table) {
-        const RtfParaFormat& last = m_lineRowOpen ? m_rowFormat : format;
+        const RtfParaFormat& last =
+            m_lineRowOpen ? m_rowFormat : (m_compact ? compacted(format) : format);
         if (m_joinAt >= 0 && (m_paragraphApart || !(last == m_blockFormat)))
             separateParagraph();
         formatParagraph(last);

@@ -38,6 +38,11 @@ public:
     static constexpr int RowAllowance = 2048;
     // Such a line of up to this many cells has tab stops where its cells start.
     static constexpr int MaxStoppedColumns = 8;
+    // Qt holds every block in memory with its layout, several hundred bytes each, and
+    // paragraphs with space before or after or a first-line indent cannot share blocks.
+    // In a document of more paragraphs than this, those go: every paragraph alike in the
+    // rest may share a block.
+    static constexpr qsizetype CompactAfter = 100000;
 
     explicit RtfDocumentBuilder(QTextDocument* document);
     ~RtfDocumentBuilder() override;
@@ -45,6 +50,9 @@ public:
     // The block breaks and line separators made so far that do not stand for what they
     // are (rtfpieces.h).
     int pieces() const { return m_pieces; }
+
+    // How many paragraphs the document about to be built has, about.
+    void paragraphsExpected(qsizetype count) { m_compact = count > CompactAfter; }
 
     void text(const QString& text, const RtfCharFormat& format) override;
     void picture(const RtfPicture& picture, const RtfCharFormat& format) override;
@@ -83,6 +91,7 @@ private:
     void endPiece(char16_t replaced);
     void formatParagraph(const RtfParaFormat& format);
     bool mayJoin(const RtfParaFormat& format) const;
+    static RtfParaFormat compacted(const RtfParaFormat& format);
     void separateParagraph();
     void markJoined();
 
@@ -131,4 +140,5 @@ private:
     int m_placeholderFormatId = -1;
     int m_defaultTab = 720; // twips
     bool m_finished = false;
+    bool m_compact = false; // paragraphsExpected
 };

@@ -5,6 +5,25 @@
 
 #include <QTextDocument>
 
+#include <cctype>
+
+namespace {
+
+// The paragraph ends in RTF bytes: \par not followed by a letter (\pard is another word).
+// Now and then wrong (an escaped backslash before "par"), as a hint may be.
+qsizetype paragraphMarks(const QByteArray& bytes) {
+    const QByteArrayView view(bytes);
+    qsizetype count = 0;
+    for (qsizetype at = view.indexOf("\\par"); at >= 0; at = view.indexOf("\\par", at + 4)) {
+        const qsizetype next = at + 4;
+        if (next >= view.size() || !std::isalpha(static_cast<unsigned char>(view[next])))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 bool isRtf(const QByteArray& bytes) {
     return bytes.startsWith("{\\rtf");
 }
@@ -13,6 +32,7 @@ int buildRtfDocument(const QByteArray& bytes, QTextDocument* document) {
     if (!document)
         return 0;
     RtfDocumentBuilder builder(document);
+    builder.paragraphsExpected(paragraphMarks(bytes));
     RtfInterpreter interpreter(builder);
     interpreter.run(bytes);
     return builder.pieces();
