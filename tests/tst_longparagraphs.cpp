@@ -350,20 +350,28 @@ void LongParagraphTest::tallDocument() {
 }
 
 // In a document of very many paragraphs, space before and after and first-line indents go,
-// so that paragraphs share blocks; every character is still there, each paragraph a line.
+// and paragraphs with a line break share blocks too; every character and break is still
+// there.
 void LongParagraphTest::veryManySpacedParagraphs() {
     constexpr int count = int(RtfDocumentBuilder::CompactAfter) + 10;
     QByteArray rtf = "{\\rtf1\\sb120\\sa240\\fi300 ";
     QString expected;
     for (int i = 0; i < count; ++i) {
-        rtf += "p" + QByteArray::number(i) + "\\par ";
-        expected += u'p' + QString::number(i) + u'\n';
+        const QByteArray number = QByteArray::number(i);
+        if (i % 2 == 0) {
+            rtf += "p" + number + "\\par ";
+            expected += u'p' + QString::number(i) + u'\n';
+        } else {
+            rtf += "q" + number + "\\line r" + number + "\\par ";
+            expected += u'q' + QString::number(i) + u"\nr"_qs + QString::number(i) + u'\n';
+        }
     }
     RichTextPane pane;
     load(pane, rtf + "}");
     QTextDocument* document = pane.document();
     QVERIFY2(document->blockCount() < count / 20, "spaced paragraphs did not share blocks");
-    QCOMPARE(pane.text(), expected);
+    // Where paragraphs share blocks, a line break reads back as a paragraph end.
+    QCOMPARE(pane.text().replace(QChar::LineSeparator, u'\n'), expected);
     const QTextBlockFormat first = document->firstBlock().blockFormat();
     QCOMPARE(first.bottomMargin(), 0.0);
     QCOMPARE(first.textIndent(), 0.0);

@@ -343,7 +343,10 @@ void RtfDocumentBuilder::insertText(const QString& text, const QTextCharFormat& 
         m_paragraphTabs += tabs;
         m_blockTabs += tabs;
     }
-    if (!m_paragraphApart && (text.contains(QChar::LineSeparator) || holdsRightToLeft(text)))
+    // In a document of very many paragraphs, a line break may share a block with paragraph
+    // ends (paragraphsExpected); the text the pane gives back has a paragraph end there.
+    if (!m_paragraphApart &&
+        ((!m_compact && text.contains(QChar::LineSeparator)) || holdsRightToLeft(text)))
         m_paragraphApart = true;
     m_lastCharFormat = f;
     if (m_blockLength + size < PieceLength && m_unbroken + size < MaxUnbroken) {

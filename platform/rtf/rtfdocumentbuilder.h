@@ -40,8 +40,8 @@ public:
     static constexpr int MaxStoppedColumns = 8;
     // Qt holds every block in memory with its layout, several hundred bytes each, and
     // paragraphs with space before or after or a first-line indent cannot share blocks.
-    // In a document of more paragraphs than this, those go: every paragraph alike in the
-    // rest may share a block.
+    // In a document of more paragraphs than this, those go, and a paragraph with a line
+    // break may share a block too.
     static constexpr qsizetype CompactAfter = 100000;
 
     explicit RtfDocumentBuilder(QTextDocument* document);
