@@ -519,9 +519,7 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& given) {
         return;
     }
     const bool inPieces = m_paragraphStart >= 0;
-    if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
-        separateParagraph();
-    formatParagraph(format);
+    settleParagraph(format);
     const bool join = !inPieces && mayJoin(format);
     if (join || m_joinAt >= 0)
         markJoined();
@@ -549,6 +547,20 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& given) {
     m_paragraphBegin = position();
 }
 
+// Gives the paragraph that has just ended its format, first taking it out of the block it
+// shares when its format or its content sets it apart; past MaxBlocks it stays, in the
+// block's format.
+void RtfDocumentBuilder::settleParagraph(const RtfParaFormat& format) {
+    if (m_joinAt >= 0 && saturated()) {
+        const RtfParaFormat shared = m_blockFormat;
+        formatParagraph(shared);
+        return;
+    }
+    if (m_joinAt >= 0 && (m_paragraphApart || !(format == m_blockFormat)))
+        separateParagraph();
+    formatParagraph(format);
+}
+
 // A paragraph shares its block with the next one only where nothing shows the difference
 // between a line separator and a block break: no space before or after, no first-line
 // indent, no right-to-left text, outside tables; and while the block is short. A paragraph
@@ -556,11 +568,16 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& given) {
 // a shared block ends a paragraph. Tabs bound a shared block with tab stops: there, Qt
 // measures each tab against everything after it in the block.
 bool RtfDocumentBuilder::mayJoin(const RtfParaFormat& format) const {
-    return !m_table && !m_paragraphApart && m_blockLength < MaxUnbroken &&
-           (m_blockTabs < TabsPerSharedBlock ||
-            !m_blockFormatQt.hasProperty(QTextFormat::TabPositions)) &&
-           format.spaceBefore == 0 && format.spaceAfter == 0 && format.firstIndent == 0 &&
-           m_document->blockCount() >= JoinAfter;
+    if (m_table || m_blockLength >= MaxUnbroken ||
+        (m_blockTabs >= TabsPerSharedBlock &&
+         m_blockFormatQt.hasProperty(QTextFormat::TabPositions)))
+        return false;
+    return saturated() || (!m_paragraphApart && format.spaceBefore == 0 && format.spaceAfter == 0 &&
+                           format.firstIndent == 0 && m_document->blockCount() >= JoinAfter);
+}
+
+bool RtfDocumentBuilder::saturated() const {
+    return m_document->blockCount() >= MaxBlocks;
 }
 
 // Marks the current block as one whose line separators all end paragraphs; a new block
@@ -776,11 +793,7 @@ void RtfDocumentBuilder::finish(const RtfParaFormat& format) {
         return;
     trimTable();
     if (!m_table) {
-        const RtfParaFormat& last =
-            m_lineRowOpen ? m_rowFormat : (m_compact ? compacted(format) : format);
-        if (m_joinAt >= 0 && (m_paragraphApart || !(last == m_blockFormat)))
-            separateParagraph();
-        formatParagraph(last);
+        settleParagraph(m_lineRowOpen ? m_rowFormat : m_compact ? compacted(format) : format);
         if (m_joinAt >= 0)
             markJoined();
     }

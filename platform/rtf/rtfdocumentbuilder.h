@@ -43,6 +43,9 @@ public:
     // In a document of more paragraphs than this, those go, and a paragraph with a line
     // break may share a block too.
     static constexpr qsizetype CompactAfter = 100000;
+    // Past this many blocks, every paragraph outside tables may share a block, in the
+    // format of the block's first paragraph: the memory Qt takes for blocks stays bounded.
+    static constexpr int MaxBlocks = 300000;
 
     explicit RtfDocumentBuilder(QTextDocument* document);
     ~RtfDocumentBuilder() override;
@@ -90,7 +93,9 @@ private:
     void insertRun(const QString& text, qsizetype from, qsizetype to, const QTextCharFormat& f);
     void endPiece(char16_t replaced);
     void formatParagraph(const RtfParaFormat& format);
+    void settleParagraph(const RtfParaFormat& format);
     bool mayJoin(const RtfParaFormat& format) const;
+    bool saturated() const;
     static RtfParaFormat compacted(const RtfParaFormat& format);
     void separateParagraph();
     void markJoined();
