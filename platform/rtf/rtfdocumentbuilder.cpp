@@ -510,8 +510,11 @@ RtfParaFormat RtfDocumentBuilder::compacted(const RtfParaFormat& format) {
     return shown;
 }
 
-void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& given) {
-    const RtfParaFormat& format = m_compact ? compacted(given) : given;
+void RtfDocumentBuilder::paragraphEnd(const RtfParaFormat& format) {
+    if (m_compact && (format.spaceBefore || format.spaceAfter || format.firstIndent)) {
+        paragraphEnd(compacted(format));
+        return;
+    }
     if (m_table && ++m_gridBlocks >= GridBlocks + RowAllowance) {
         // A cell that goes on and on: the rest of it, and of its row, is a line.
         formatParagraph(format);
@@ -565,8 +568,9 @@ void RtfDocumentBuilder::settleParagraph(const RtfParaFormat& format) {
 // between a line separator and a block break: no space before or after, no first-line
 // indent, no right-to-left text, outside tables; and while the block is short. A paragraph
 // with a line separator of its own keeps a block of its own, so that every separator of
-// a shared block ends a paragraph. Tabs bound a shared block with tab stops: there, Qt
-// measures each tab against everything after it in the block.
+// a shared block ends a paragraph (unless the document is compact). Tabs bound a shared
+// block with tab stops: there, Qt measures each tab against everything after it in the
+// block. Past MaxBlocks, only tables, length and tabs keep paragraphs apart.
 bool RtfDocumentBuilder::mayJoin(const RtfParaFormat& format) const {
     if (m_table || m_blockLength >= MaxUnbroken ||
         (m_blockTabs >= TabsPerSharedBlock &&
