@@ -1,5 +1,5 @@
 // Where the RTF reader's documents put text once laid out: tab stops, hanging indents,
-// default stops, shading and character spacing. Positions are read from the laid-out
+// default stops, shading, character spacing, and table rows past the grid as lines. Positions are read from the laid-out
 // document at 96 dots an inch, 15 twips a pixel.
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfinterpreter.h"
