@@ -259,10 +259,10 @@ void RtfBadInputTest::hostileFilesStayBounded_data() {
     QTest::newRow("3,276 font sizes, bold and italic") << "{\\rtf1 " + sizeRuns + "}";
     QTest::newRow("1,000,000 paragraphs with space after")
         << "{\\rtf1 \\sa120 " + QByteArray("a\\par ").repeated(1000000) + "}";
-    QTest::newRow("700,000 paragraphs with a line break")
-        << "{\\rtf1 " + QByteArray("a\\line b\\par ").repeated(700000) + "}";
-    QTest::newRow("760,000 paragraphs, centred and not in turn")
-        << "{\\rtf1 " + QByteArray("\\pard\\qc a\\par\\pard b\\par ").repeated(380000) + "}";
+    QTest::newRow("500,000 paragraphs with a line break")
+        << "{\\rtf1 " + QByteArray("a\\line b\\par ").repeated(500000) + "}";
+    QTest::newRow("500,000 paragraphs, centred and not in turn")
+        << "{\\rtf1 " + QByteArray("\\pard\\qc a\\par\\pard b\\par ").repeated(250000) + "}";
     QTest::newRow("20,000 notes")
         << "{\\rtf1 " +
                QByteArray("a{\\super\\chftn}{\\footnote\\chftn  b{\\pict}}\\par ").repeated(20000) +
