@@ -19,7 +19,6 @@ constexpr int kMaxPlaceholderSide = 1024; // pixels shown for a picture that is 
 constexpr int kMaxPictures = 1024;        // decoded pictures in one document
 const QUrl kPlaceholderName(QStringLiteral("rtfpicture:placeholder"));
 constexpr int kMaxDefaultStops = 64; // written out past the paragraph's own stops
-constexpr int kMaxTabTwips = 31680;  // 22 inches
 constexpr size_t kConvertedFormats = 8;
 constexpr qsizetype kMaxFonts = 256; // families in sizes and styles, in one document
 
@@ -104,7 +103,7 @@ QList<QTextOption::Tab> tabPositions(const RtfParaFormat& format, int defaultTab
         add(format.leftIndent, QTextOption::LeftTab);
     if (defaultsDiffer) {
         int next = (qMax(last, 0) / defaultTab + 1) * defaultTab;
-        for (int i = 0; i < kMaxDefaultStops && next <= kMaxTabTwips; ++i, next += defaultTab)
+        for (int i = 0; i < kMaxDefaultStops && next <= kRtfMaxTwips; ++i, next += defaultTab)
             add(next, QTextOption::LeftTab);
     }
     return tabs;
@@ -697,7 +696,7 @@ void RtfDocumentBuilder::cellStartInLine(int columns, int leftEdge) {
         return;
     }
     const int lastStop = m_rowFormat.tabs.isEmpty() ? 0 : m_rowFormat.tabs.last().position;
-    if (m_rowStops && leftEdge > lastStop && leftEdge <= kMaxTabTwips)
+    if (m_rowStops && leftEdge > lastStop && leftEdge <= kRtfMaxTwips)
         m_rowFormat.tabs.append(RtfTabStop{leftEdge});
     insertText(QStringLiteral("\t"), QTextCharFormat(m_lastCharFormat));
 }

@@ -19,7 +19,6 @@ namespace {
 
 using K = RtfKeyword;
 
-constexpr int kMaxTwips = 31680; // 22 inches
 constexpr int kMaxTabStops = 64; // as many as word processors keep for a paragraph
 
 // Character properties of a group, by table index; compared on every run of text.
@@ -452,7 +451,7 @@ void RtfInterpreter::Impl::handleWord(const RtfToken& token) {
         break;
     case K::DefaultTab:
         if (param > 0)
-            out.defaultTabWidth(std::min(param, kMaxTwips));
+            out.defaultTabWidth(std::min(param, kRtfMaxTwips));
         break;
     case K::Cell:
         emitPending();
@@ -489,7 +488,7 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfWord word, bool hasParam
         s.chr.flags &= ~RtfCharFlag::Underline;
         break;
     case K::Expand:
-        s.chr.spacing = clampInt(param, -kMaxTwips, kMaxTwips);
+        s.chr.spacing = clampInt(param, -kRtfMaxTwips, kRtfMaxTwips);
         break;
     case K::FontSize:
         s.chr.fontSize = param > 0 ? std::min(param, 3276) : 0;
@@ -522,22 +521,22 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfWord word, bool hasParam
         s.para.alignment = static_cast<RtfParaFormat::Alignment>(word.value);
         break;
     case K::LeftIndent:
-        s.para.leftIndent = clampInt(param, -kMaxTwips, kMaxTwips);
+        s.para.leftIndent = clampInt(param, -kRtfMaxTwips, kRtfMaxTwips);
         break;
     case K::RightIndent:
-        s.para.rightIndent = clampInt(param, -kMaxTwips, kMaxTwips);
+        s.para.rightIndent = clampInt(param, -kRtfMaxTwips, kRtfMaxTwips);
         break;
     case K::FirstIndent:
-        s.para.firstIndent = clampInt(param, -kMaxTwips, kMaxTwips);
+        s.para.firstIndent = clampInt(param, -kRtfMaxTwips, kRtfMaxTwips);
         break;
     case K::SpaceBefore:
-        s.para.spaceBefore = clampInt(param, 0, kMaxTwips);
+        s.para.spaceBefore = clampInt(param, 0, kRtfMaxTwips);
         break;
     case K::SpaceAfter:
-        s.para.spaceAfter = clampInt(param, 0, kMaxTwips);
+        s.para.spaceAfter = clampInt(param, 0, kRtfMaxTwips);
         break;
     case K::LineSpacing:
-        s.para.lineSpacing = clampInt(param, -kMaxTwips, kMaxTwips);
+        s.para.lineSpacing = clampInt(param, -kRtfMaxTwips, kRtfMaxTwips);
         break;
     case K::LineMultiple:
         s.para.lineMultiple = on;
@@ -552,7 +551,7 @@ void RtfInterpreter::Impl::applyFormatting(State& s, RtfWord word, bool hasParam
     case K::BarTab: {
         // A bar tab draws a line but stops text like a left stop.
         const bool bar = word.keyword == K::BarTab;
-        addTabStop(s.para.tabs, {clampInt(param, -kMaxTwips, kMaxTwips),
+        addTabStop(s.para.tabs, {clampInt(param, -kRtfMaxTwips, kRtfMaxTwips),
                                  bar ? RtfTabStop::Kind::Left : s.tabKind,
                                  bar ? RtfTabStop::Leader::None : s.tabLeader});
         s.tabKind = RtfTabStop::Kind::Left;

@@ -51,6 +51,9 @@ inline QColor rtfShadingColour(const QColor& background, const QColor& pattern, 
                   mix(under.blue(), over.blue()));
 }
 
+// The longest length, in twips, that the reader keeps from a file: 22 inches.
+constexpr int kRtfMaxTwips = 31680;
+
 // Paragraph formatting; lengths in twips (1/20 point) as the file gives them.
 struct RtfParaFormat {
     enum class Alignment : quint8 { Left, Center, Right, Justify };

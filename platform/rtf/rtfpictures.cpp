@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-constexpr int kMaxTwips = 31680; // 22 inches
-
-} // namespace
-
 void RtfPictures::word(RtfKeyword keyword, int param) {
     switch (keyword) {
     case RtfKeyword::PngBlip:
@@ -18,10 +12,10 @@ void RtfPictures::word(RtfKeyword keyword, int param) {
         m_picture.kind = RtfPicture::Kind::Jpeg;
         break;
     case RtfKeyword::PicWidthGoal:
-        m_picture.widthGoal = std::clamp(param, 0, kMaxTwips);
+        m_picture.widthGoal = std::clamp(param, 0, kRtfMaxTwips);
         break;
     case RtfKeyword::PicHeightGoal:
-        m_picture.heightGoal = std::clamp(param, 0, kMaxTwips);
+        m_picture.heightGoal = std::clamp(param, 0, kRtfMaxTwips);
         break;
     case RtfKeyword::PicScaleX:
         m_picture.scaleX = std::clamp(param, 1, 1000);
