@@ -4,8 +4,8 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
-#include "platform/messageboxes.h"
 #include "platform/textpane.h"
+#include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
 #include "workspace/sorrelby.h"
 

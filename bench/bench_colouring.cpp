@@ -15,8 +15,8 @@
 // is how long after the key the last page has its colours.
 
 #include "benchkeys.h"
-#include "platform/configlexer.h"
-#include "platform/editoraccessibility.h"
+#include "platform/editor/configlexer.h"
+#include "platform/editor/editoraccessibility.h"
 #include "platform/textpane.h"
 
 #include <QApplication>

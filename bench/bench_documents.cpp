@@ -4,7 +4,7 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
-#include "platform/documentfile.h"
+#include "platform/files/documentfile.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 

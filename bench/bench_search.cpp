@@ -1,8 +1,8 @@
 // Find Next over a reference pane of 20 MB whose only match is at its end, beside
 // QString::indexOf over the same text.
 
-#include "platform/finddialog.h"
 #include "platform/textpane.h"
+#include "platform/widgets/finddialog.h"
 #include "workspace/sorrelby.h"
 
 #include <QAbstractTextDocumentLayout>

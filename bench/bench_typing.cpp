@@ -5,7 +5,7 @@
 
 #include "benchkeys.h"
 #include "benchratios.h"
-#include "platform/configlexer.h"
+#include "platform/editor/configlexer.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 

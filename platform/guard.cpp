@@ -1,7 +1,7 @@
 #include "platform/guard.h"
 
 #include "platform/errors.h"
-#include "platform/messageboxes.h"
+#include "platform/widgets/messageboxes.h"
 
 #include <QString>
 #include <new>

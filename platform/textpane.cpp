@@ -1,8 +1,8 @@
 #include "platform/textpane.h"
 
-#include "platform/editoraccessibility.h"
+#include "platform/editor/editoraccessibility.h"
 #include "platform/errors.h"
-#include "platform/pageheight.h"
+#include "platform/richtext/pageheight.h"
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfreader.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/documentfile.h"
+#include "platform/files/documentfile.h"
+#include "platform/files/textcodec.h"
 #include "platform/rtf/rtfpieces.h"
-#include "platform/textcodec.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #include "shell/preferences.h"
 
-#include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "platform/files/atomicfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // Help menu, and what they keep between showings.
 
 #include "modalanswerer.h"
-#include "platform/picturebox.h"
 #include "platform/textpane.h"
+#include "platform/widgets/picturebox.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "windows/unit1.h"

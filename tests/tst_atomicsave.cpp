@@ -3,8 +3,8 @@
 
 #include "filesizelimit.h"
 #include "modalanswerer.h"
-#include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "platform/files/atomicfile.h"
 #include "platform/textpane.h"
 #include "shell/application.h"
 #include "shell/preferences.h"

@@ -1,7 +1,7 @@
 // Colouring of the config language in the editor: the style Scintilla holds at each
 // place after styling, whole or restarted at a line after an edit.
 
-#include "platform/configlexer.h"
+#include "platform/editor/configlexer.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,8 +3,8 @@
 
 #include "filesizelimit.h"
 #include "modalanswerer.h"
-#include "platform/documentfile.h"
-#include "platform/freememory.h"
+#include "platform/files/documentfile.h"
+#include "platform/files/freememory.h"
 #include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"

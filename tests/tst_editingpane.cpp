@@ -2,7 +2,7 @@
 // highlighting, colouring below the size limit, and the change signals.
 
 #include "modalanswerer.h"
-#include "platform/configlexer.h"
+#include "platform/editor/configlexer.h"
 #include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"

@@ -4,7 +4,7 @@
 #include "modalanswerer.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
-#include "platform/messageboxes.h"
+#include "platform/widgets/messageboxes.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "windows/unit1.h"

@@ -1,7 +1,7 @@
 // Long paragraphs in a rich pane are held in several blocks, and thousands of short ones
 // share blocks, so that they lay out quickly; the pane still shows and gives back every
 // character, format and position as the paragraphs themselves would.
-#include "platform/pageheight.h"
+#include "platform/richtext/pageheight.h"
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/textpane.h"
 

@@ -2,9 +2,9 @@
 // out of the workspace window into floating windows with the mouse.
 
 #include "modalanswerer.h"
-#include "platform/floatingwindow.h"
-#include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "platform/widgets/floatingwindow.h"
+#include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "windows/unit1.h"

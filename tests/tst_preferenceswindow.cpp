@@ -2,9 +2,9 @@
 // file-type choice, and SAVE! writing the preferences file.
 
 #include "modalanswerer.h"
-#include "platform/filebrowsing.h"
-#include "platform/picturebox.h"
 #include "platform/textpane.h"
+#include "platform/widgets/filebrowsing.h"
+#include "platform/widgets/picturebox.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "windows/unit5.h"

@@ -2,7 +2,7 @@
 // text away, and as a rolling copy while the author types; never a word or a delay.
 
 #include "modalanswerer.h"
-#include "platform/recoverystore.h"
+#include "platform/files/recoverystore.h"
 #include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"

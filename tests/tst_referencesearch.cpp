@@ -1,9 +1,9 @@
 // The Search menu, the find dialog and Find Next in the reference panes.
 
 #include "modalanswerer.h"
-#include "platform/finddialog.h"
-#include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "platform/widgets/finddialog.h"
+#include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/search.h"

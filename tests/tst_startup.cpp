@@ -2,8 +2,8 @@
 // document and the reference data, and what each failing step leaves on screen.
 
 #include "modalanswerer.h"
-#include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "windows/unit1.h"

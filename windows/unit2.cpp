@@ -2,7 +2,7 @@
 
 #include "platform/guard.h"
 #include "platform/textpane.h"
-#include "platform/windowframe.h"
+#include "platform/widgets/windowframe.h"
 
 #include <QAbstractScrollArea>
 #include <QPushButton>

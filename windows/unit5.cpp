@@ -1,10 +1,10 @@
 #include "windows/unit5.h"
 
 #include "platform/errors.h"
-#include "platform/filebrowsing.h"
 #include "platform/guard.h"
 #include "platform/textpane.h"
-#include "platform/windowframe.h"
+#include "platform/widgets/filebrowsing.h"
+#include "platform/widgets/windowframe.h"
 #include "shell/preferences.h"
 
 #include <QCompleter>

@@ -1,7 +1,7 @@
 // Tools, "Check for {} errors": counts the braces of the document.
 
-#include "platform/messageboxes.h"
 #include "platform/textpane.h"
+#include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
 #include "workspace/sorrelby.h"
 

@@ -1,10 +1,10 @@
 // File menu: New, Open, Save, Save As and Exit.
 
-#include "platform/bytefingerprint.h"
-#include "platform/documentfile.h"
-#include "platform/messageboxes.h"
-#include "platform/textholder.h"
+#include "platform/files/bytefingerprint.h"
+#include "platform/files/documentfile.h"
 #include "platform/textpane.h"
+#include "platform/widgets/messageboxes.h"
+#include "platform/widgets/textholder.h"
 #include "workspace/sorrelby.h"
 
 #include <QAbstractItemView>

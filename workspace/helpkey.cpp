@@ -1,7 +1,7 @@
 #include "workspace/helpkey.h"
 
 #include "platform/guard.h"
-#include "platform/helpviewer.h"
+#include "platform/widgets/helpviewer.h"
 #include "shell/application.h"
 
 #include <QApplication>

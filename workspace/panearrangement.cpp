@@ -1,10 +1,10 @@
 // Pane arrangement: the tab strip, the Windows menu and the panes' move mode.
 
-#include "platform/floatingwindow.h"
 #include "platform/guard.h"
-#include "platform/panemover.h"
-#include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "platform/widgets/floatingwindow.h"
+#include "platform/widgets/panemover.h"
+#include "platform/widgets/tabstrip.h"
 #include "workspace/sorrelby.h"
 
 // Bringing a floating pane to the front has no visible effect: it is the only widget of

@@ -1,8 +1,8 @@
 // Recovery copies of the editing pane's unsaved text: kept quietly when the text is thrown
 // away (close box, Exit, New, Open) and, while the author types, as a rolling copy.
 
-#include "platform/documentfile.h"
-#include "platform/recoverystore.h"
+#include "platform/files/documentfile.h"
+#include "platform/files/recoverystore.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 

@@ -1,9 +1,9 @@
 // Search menu and Find Next: look up a class name in one reference pane at a time.
 
 #include "platform/errors.h"
-#include "platform/finddialog.h"
-#include "platform/tabstrip.h"
 #include "platform/textpane.h"
+#include "platform/widgets/finddialog.h"
+#include "platform/widgets/tabstrip.h"
 #include "workspace/search.h"
 #include "workspace/sorrelby.h"
 

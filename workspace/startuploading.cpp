@@ -1,8 +1,8 @@
 // Start-up loading of the workspace window: preferences, start document, reference data.
 
-#include "platform/documentfile.h"
-#include "platform/textholder.h"
+#include "platform/files/documentfile.h"
 #include "platform/textpane.h"
+#include "platform/widgets/textholder.h"
 #include "shell/preferences.h"
 #include "workspace/sorrelby.h"
 

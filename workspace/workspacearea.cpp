@@ -1,6 +1,6 @@
 #include "workspace/workspacearea.h"
 
-#include "platform/tabstrip.h"
+#include "platform/widgets/tabstrip.h"
 
 #include <QResizeEvent>
 

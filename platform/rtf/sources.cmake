@@ -16,5 +16,4 @@ set(KYV_RTF_SOURCES
     platform/rtf/rtfplainmodel.h platform/rtf/rtfplainmodel.cpp
     platform/rtf/rtfdocumentbuilder.h platform/rtf/rtfdocumentbuilder.cpp
     platform/rtf/rtfpieces.h platform/rtf/rtfpieces.cpp
-    platform/jpegdecoder.h platform/jpegdecoder.cpp
 )

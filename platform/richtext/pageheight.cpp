@@ -1,4 +1,4 @@
-#include "platform/pageheight.h"
+#include "platform/richtext/pageheight.h"
 
 #include <QTextDocument>
 

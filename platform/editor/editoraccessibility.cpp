@@ -1,4 +1,4 @@
-#include "platform/editoraccessibility.h"
+#include "platform/editor/editoraccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "platform/filebrowsing.h"
+#include "platform/widgets/filebrowsing.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/configlexer.h"
+#include "platform/editor/configlexer.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "platform/documentfile.h"
+#include "platform/files/documentfile.h"
 
-#include "platform/atomicfile.h"
-#include "platform/freememory.h"
+#include "platform/files/atomicfile.h"
+#include "platform/files/freememory.h"
 
 #include <QFile>
 #include <cstring>

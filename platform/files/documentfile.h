@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/errors.h"
-#include "platform/textcodec.h"
+#include "platform/files/textcodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "platform/windowframe.h"
+#include "platform/widgets/windowframe.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "platform/recoverystore.h"
+#include "platform/files/recoverystore.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 
 #include <QDir>
 #include <QFile>

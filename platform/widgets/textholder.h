@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/documentfile.h"
+#include "platform/files/documentfile.h"
 
 #include <QWidget>
 

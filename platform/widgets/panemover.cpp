@@ -1,4 +1,4 @@
-#include "platform/panemover.h"
+#include "platform/widgets/panemover.h"
 
 #include <QApplication>
 #include <QKeyEvent>

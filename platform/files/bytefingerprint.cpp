@@ -1,4 +1,4 @@
-#include "platform/bytefingerprint.h"
+#include "platform/files/bytefingerprint.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/floatingwindow.h"
+#include "platform/widgets/floatingwindow.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/tabstrip.h"
+#include "platform/widgets/tabstrip.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

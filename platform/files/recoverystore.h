@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/bytefingerprint.h"
+#include "platform/files/bytefingerprint.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "platform/finddialog.h"
+#include "platform/widgets/finddialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "platform/textholder.h"
+#include "platform/widgets/textholder.h"
 
 TextHolder::TextHolder(QWidget* parent)
     : QWidget(parent) {

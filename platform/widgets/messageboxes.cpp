@@ -1,4 +1,4 @@
-#include "platform/messageboxes.h"
+#include "platform/widgets/messageboxes.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "platform/freememory.h"
+#include "platform/files/freememory.h"
 
 #include <QFile>
 #include <algorithm>

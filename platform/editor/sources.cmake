@@ -1,0 +1,5 @@
+# Sources of the code editor, added to the kyvcore library.
+set(KYV_EDITOR_SOURCES
+    platform/editor/editoraccessibility.h platform/editor/editoraccessibility.cpp
+    platform/editor/configlexer.h platform/editor/configlexer.cpp
+)
