@@ -4,7 +4,7 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
 #include "workspace/sorrelby.h"
@@ -35,7 +35,7 @@ DocumentText bigDocument() {
 struct Fixture {
     DocumentText document = bigDocument();
     TKYVProgram* window = nullptr;
-    TextPane* pane = nullptr;
+    PlainTextPane* pane = nullptr;
 
     Fixture() {
         window = new TKYVProgram;

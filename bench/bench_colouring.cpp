@@ -17,7 +17,7 @@
 #include "benchkeys.h"
 #include "platform/editor/configlexer.h"
 #include "platform/editor/editoraccessibility.h"
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 
 #include <QApplication>
 #include <Qsci/qsciscintilla.h>
@@ -230,7 +230,7 @@ void PaneJumpToEnd(benchmark::State& state) {
 
 BENCHMARK(PaneJumpToEnd)
     ->Arg(1024)
-    ->Arg(int(TextPane::kColouringLimit / 1024) - 64)
+    ->Arg(int(PlainTextPane::kColouringLimit / 1024) - 64)
     ->UseManualTime()
     ->Iterations(5)
     ->Repetitions(3)

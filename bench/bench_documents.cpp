@@ -4,8 +4,8 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
-#include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ struct Fixture {
     QString path = dir.filePath(QStringLiteral("Config.cpp"));
     QByteArray bytes = makeDocument();
     TKYVProgram* window = nullptr;
-    TextPane* pane = nullptr;
+    PlainTextPane* pane = nullptr;
 
     Fixture() {
         QFile file(path);
@@ -64,7 +64,7 @@ Fixture& fixture() {
 
 // What Open does once the file is chosen, then the user's Ctrl+End: the end of the document
 // in view, laid out and drawn.
-void openInPane(TextPane* pane, const QString& path) {
+void openInPane(PlainTextPane* pane, const QString& path) {
     pane->setDocument(readDocument(path));
     pane->setSelStart(int(pane->textLength()));
     pane->editor()->viewport()->repaint();

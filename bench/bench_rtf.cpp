@@ -1,10 +1,10 @@
 // RTF reader speed: the scanner alone, the document build, loading a rich pane beside its
 // floor (the same characters put into the same kind of pane with setPlainText), and hostile
 // files loaded in a fresh process each, with their time and peak memory.
+#include "platform/richtext/richtextpane.h"
 #include "platform/rtf/rtfinterpreter.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfscanner.h"
-#include "platform/textpane.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -168,7 +168,7 @@ void BM_Document(benchmark::State& state) {
 BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Lays the whole document of a shown pane out and paints what shows, as the user waits for.
-void layOut(TextPane& pane) {
+void layOut(RichTextPane& pane) {
     QCoreApplication::processEvents();
     (void)pane.document()->documentLayout()->documentSize();
     pane.editor()->viewport()->repaint();

@@ -1,7 +1,7 @@
 // Find Next over a reference pane of 20 MB whose only match is at its end, beside
 // QString::indexOf over the same text.
 
-#include "platform/textpane.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/widgets/finddialog.h"
 #include "workspace/sorrelby.h"
 
@@ -29,12 +29,12 @@ QString bigReferenceText() {
 
 struct Fixture {
     TKYVProgram* window = nullptr;
-    TextPane* pane = nullptr;
+    RichTextPane* pane = nullptr;
 
     Fixture() {
         window = new TKYVProgram;
         window->show();
-        pane = window->paneByName(QStringLiteral("ammobox"));
+        pane = window->ui.ammobox;
         pane->setText(bigReferenceText());
         window->ui.Ammo1->trigger();
         window->FindDialog1->setFindText(kNeedle);

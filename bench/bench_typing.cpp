@@ -6,7 +6,7 @@
 #include "benchkeys.h"
 #include "benchratios.h"
 #include "platform/editor/configlexer.h"
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
@@ -28,8 +28,8 @@ DocumentText classLines(qsizetype target) {
 
 struct Fixture {
     TKYVProgram* window = nullptr;
-    TextPane* big = nullptr;   // the workspace's editing pane, 50 MB
-    TextPane* small = nullptr; // a pane of its own, 2 KB, coloured as in the program
+    PlainTextPane* big = nullptr;   // the workspace's editing pane, 50 MB
+    PlainTextPane* small = nullptr; // a pane of its own, 2 KB, coloured as in the program
     QsciScintilla* bigEditor = nullptr;
     QsciScintilla* smallEditor = nullptr;
 

@@ -2,6 +2,7 @@
 // Help menu, and what they keep between showings.
 
 #include "modalanswerer.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/textpane.h"
 #include "platform/widgets/picturebox.h"
 #include "shell/application.h"
@@ -197,7 +198,7 @@ void AboutAndHelpTest::helpDocumentFormatted() {
     TestEnvironment env;
     ModalAnswerer answerer;
     start(env, "{\\rtf1\\ansi Press {\\b Back} to close.\\par}");
-    TextPane* pane = Form2->ui.RichEdit1;
+    RichTextPane* pane = Form2->ui.RichEdit1;
     QCOMPARE(pane->text().trimmed(), QStringLiteral("Press Back to close."));
     QTextCursor cursor(pane->document());
     cursor.setPosition(pane->text().indexOf(QStringLiteral("Back")) + 1);
@@ -292,7 +293,7 @@ void AboutAndHelpTest::showHideKeepsEditsAndScroll() {
     ModalAnswerer answerer;
     start(env, longHelpDocument());
     QWidget* owner = window(form);
-    auto* pane = owner->findChild<TextPane*>(QStringLiteral("RichEdit1"));
+    auto* pane = owner->findChild<RichTextPane*>(QStringLiteral("RichEdit1"));
     const QByteArray action = showAction.toLatin1();
 
     trigger(action);

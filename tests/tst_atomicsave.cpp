@@ -3,9 +3,9 @@
 
 #include "filesizelimit.h"
 #include "modalanswerer.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/errors.h"
 #include "platform/files/atomicfile.h"
-#include "platform/textpane.h"
 #include "shell/application.h"
 #include "shell/preferences.h"
 #include "testenvironment.h"

@@ -1,7 +1,7 @@
 // Tools, "Check for {} errors": the counts reported, and what the check leaves behind.
 
 #include "modalanswerer.h"
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/bracecount.h"
@@ -27,8 +27,8 @@ void start(const TestEnvironment& env, const QByteArray& document) {
     QVERIFY(QTest::qWaitForWindowExposed(KYVProgram));
 }
 
-TextPane* editing() {
-    return KYVProgram->findChild<TextPane*>(QStringLiteral("editingtext"));
+PlainTextPane* editing() {
+    return KYVProgram->findChild<PlainTextPane*>(QStringLiteral("editingtext"));
 }
 
 void checkBraces() {

@@ -3,9 +3,9 @@
 
 #include "filesizelimit.h"
 #include "modalanswerer.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/freememory.h"
-#include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/sorrelby.h"
@@ -43,7 +43,7 @@ void start() {
     QVERIFY(QTest::qWaitForWindowExposed(KYVProgram));
 }
 
-TextPane* editingPane() {
+PlainTextPane* editingPane() {
     return KYVProgram->ui.editingtext;
 }
 

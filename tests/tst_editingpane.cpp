@@ -3,7 +3,7 @@
 
 #include "modalanswerer.h"
 #include "platform/editor/configlexer.h"
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/sorrelby.h"
@@ -28,8 +28,8 @@ void start(const TestEnvironment& env) {
     QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
 }
 
-TextPane* editing() {
-    return KYVProgram->findChild<TextPane*>(QStringLiteral("editingtext"));
+PlainTextPane* editing() {
+    return KYVProgram->findChild<PlainTextPane*>(QStringLiteral("editingtext"));
 }
 
 QsciScintilla* code() {
@@ -287,7 +287,7 @@ void EditingPaneTest::colouringBelowLimitOnly() {
     QSet<long> styles{styleAt(keyword), styleAt(string), styleAt(comment)};
     QCOMPARE(styles.size(), 3);
 
-    const QString big = sample.repeated(int(TextPane::kColouringLimit / sample.size()) + 1);
+    const QString big = sample.repeated(int(PlainTextPane::kColouringLimit / sample.size()) + 1);
     editing()->setText(big);
     editing()->setSelStart(int(big.size()) - 1);
     QApplication::processEvents();
@@ -308,7 +308,7 @@ void EditingPaneTest::colouringDoesNotHoldUpAJump() {
     TestEnvironment env;
     start(env);
     const QString sample = QStringLiteral("class A { s = \"str\"; }; // note\n");
-    editing()->setText(sample.repeated(int(TextPane::kColouringLimit / 2 / sample.size())));
+    editing()->setText(sample.repeated(int(PlainTextPane::kColouringLimit / 2 / sample.size())));
     QVERIFY(editing()->isColoured());
     QApplication::processEvents();
     const long length = send(Sci::SCI_GETLENGTH);
@@ -330,7 +330,7 @@ void EditingPaneTest::changesAndModifiedFlag() {
     TestEnvironment env;
     start(env);
     ModalAnswerer answerer;
-    QSignalSpy changes(editing(), &TextPane::textChanged);
+    QSignalSpy changes(editing(), &PlainTextPane::textChanged);
     QVERIFY(!editing()->isModified());
 
     editing()->setFocus();
@@ -363,7 +363,7 @@ void EditingPaneTest::assistiveTechnology() {
     TestEnvironment env;
     start(env);
     editing()->setText(QStringLiteral("caf\u00E9 {\n};\n"));
-    QSignalSpy changes(editing(), &TextPane::textChanged);
+    QSignalSpy changes(editing(), &PlainTextPane::textChanged);
     editing()->setFocus();
     QVERIFY(!QAccessible::isActive());
     QVERIFY(!QAccessible::queryAccessibleInterface(code())->textInterface());

@@ -2,7 +2,7 @@
 // desktop; anywhere else it does nothing.
 
 #include "modalanswerer.h"
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/sorrelby.h"
@@ -93,7 +93,7 @@ void HelpKeyTest::helpKey() {
     createWindowSet();
     QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
 
-    auto* editing = KYVProgram->findChild<TextPane*>(QStringLiteral("editingtext"));
+    auto* editing = KYVProgram->findChild<PlainTextPane*>(QStringLiteral("editingtext"));
     if (where == QLatin1String("menu bar")) {
         QMenuBar* bar = KYVProgram->menuBar();
         QAction* tools = KYVProgram->ui.Tools1->menuAction();

@@ -2,8 +2,8 @@
 // share blocks, so that they lay out quickly; the pane still shows and gives back every
 // character, format and position as the paragraphs themselves would.
 #include "platform/richtext/pageheight.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/rtf/rtfdocumentbuilder.h"
-#include "platform/textpane.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -2,6 +2,7 @@
 // out of the workspace window into floating windows with the mouse.
 
 #include "modalanswerer.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/textpane.h"
 #include "platform/widgets/floatingwindow.h"
 #include "platform/widgets/tabstrip.h"
@@ -292,7 +293,7 @@ void PaneArrangementTest::pressInMoveModeNeverReachesPane_data() {
 void PaneArrangementTest::pressInMoveModeNeverReachesPane() {
     QFETCH(bool, doubleClick);
     Workspace ws;
-    TextPane* editing = pane("editingtext");
+    auto* editing = KYVProgram->findChild<PlainTextPane*>(QStringLiteral("editingtext"));
     QWidget* surface = viewport(editing);
     QsciScintilla* code = editing->codeEditor();
     const QPoint textStart(

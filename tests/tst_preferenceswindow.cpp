@@ -2,7 +2,7 @@
 // file-type choice, and SAVE! writing the preferences file.
 
 #include "modalanswerer.h"
-#include "platform/textpane.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/widgets/filebrowsing.h"
 #include "platform/widgets/picturebox.h"
 #include "shell/application.h"
@@ -277,7 +277,7 @@ void PreferencesWindowTest::clickPreviewsAndCopiesPath() {
     clickFile(file);
     clickFile(QStringLiteral("template.kyv"));
     clickFile(file);
-    TextPane* pane = Form5->ui.RichEdit1;
+    RichTextPane* pane = Form5->ui.RichEdit1;
     QCOMPARE(pane->text().trimmed(), preview.trimmed());
     const QString path = Form5->ui.Edit1->text();
     QCOMPARE(path, Form5->ui.FileListBox1->folder() + QLatin1Char('/') + file);

@@ -2,8 +2,8 @@
 // text away, and as a rolling copy while the author types; never a word or a delay.
 
 #include "modalanswerer.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/recoverystore.h"
-#include "platform/textpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/sorrelby.h"
@@ -28,7 +28,7 @@ void start() {
     QVERIFY(QTest::qWaitForWindowExposed(KYVProgram));
 }
 
-TextPane* editingPane() {
+PlainTextPane* editingPane() {
     return KYVProgram->ui.editingtext;
 }
 

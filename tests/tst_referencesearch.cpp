@@ -1,12 +1,13 @@
 // The Search menu, the find dialog and Find Next in the reference panes.
 
 #include "modalanswerer.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/textpane.h"
+#include "platform/textsearch.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "workspace/search.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
@@ -86,8 +87,8 @@ class ReferenceSearchTest : public QObject {
 private slots:
     void cleanup() { destroyWindowSet(); }
 
-    void findForwardFunction_data();
-    void findForwardFunction();
+    void findInRangeFunction_data();
+    void findInRangeFunction();
     void searchCommands_data();
     void searchCommands();
     void dialogControls();
@@ -105,41 +106,57 @@ private slots:
     void searchesTheTextShownNow();
 };
 
-void ReferenceSearchTest::findForwardFunction_data() {
+void ReferenceSearchTest::findInRangeFunction_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // -1: the end of the text
+    QTest::addColumn<bool>("matchCase");
     QTest::addColumn<int>("found");
     QTest::newRow("at start") << "ab ab"
-                              << "ab" << 0 << 0;
+                              << "ab" << 0 << -1 << true << 0;
     QTest::newRow("from inside a match") << "ab ab"
-                                         << "ab" << 1 << 3;
+                                         << "ab" << 1 << -1 << true << 3;
     QTest::newRow("match ending at the end") << "ab ab"
-                                             << "ab" << 3 << 3;
+                                             << "ab" << 3 << -1 << true << 3;
     QTest::newRow("nothing after from") << "ab ab"
-                                        << "ab" << 4 << -1;
+                                        << "ab" << 4 << -1 << true << -1;
     QTest::newRow("from at the end") << "ab"
-                                     << "b" << 2 << -1;
+                                     << "b" << 2 << -1 << true << -1;
     QTest::newRow("from past the end") << "ab"
-                                       << "b" << 9 << -1;
+                                       << "b" << 9 << -1 << true << -1;
     QTest::newRow("negative from") << "ab"
-                                   << "a" << -1 << -1;
+                                   << "a" << -1 << -1 << true << -1;
     QTest::newRow("case differs") << "Class"
-                                  << "class" << 0 << -1;
+                                  << "class" << 0 << -1 << true << -1;
     QTest::newRow("empty find text") << "ab"
-                                     << "" << 0 << -1;
+                                     << "" << 0 << -1 << true << -1;
     QTest::newRow("across a line break") << "a\nb"
-                                         << "a\nb" << 0 << 0;
+                                         << "a\nb" << 0 << -1 << true << 0;
     QTest::newRow("longer than the text") << "ab"
-                                          << "abc" << 0 << -1;
+                                          << "abc" << 0 << -1 << true << -1;
+    QTest::newRow("match ending at the range's end") << "ab ab"
+                                                     << "ab" << 1 << 5 << true << 3;
+    QTest::newRow("match crossing the range's end") << "ab ab"
+                                                    << "ab" << 1 << 4 << true << -1;
+    QTest::newRow("range ending before it starts") << "ab ab"
+                                                   << "ab" << 3 << 1 << true << -1;
+    QTest::newRow("range past the end") << "ab ab"
+                                        << "ab" << 1 << 99 << true << 3;
+    QTest::newRow("case ignored") << "Class"
+                                  << "cLASS" << 0 << -1 << false << 0;
 }
 
-void ReferenceSearchTest::findForwardFunction() {
+void ReferenceSearchTest::findInRangeFunction() {
     QFETCH(QString, text);
     QFETCH(QString, what);
     QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, matchCase);
     QFETCH(int, found);
-    QCOMPARE(findForward(text, what, from), qsizetype(found));
+    QCOMPARE(findInRange(text, what, from, to < 0 ? text.size() : to,
+                         matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
+             qsizetype(found));
 }
 
 // Each Search command: target, tab selected without the tab-change handling, pane in
@@ -450,7 +467,7 @@ void ReferenceSearchTest::searchesTheTextShownNow() {
     TestEnvironment env;
     ModalAnswerer answerer;
     start(env);
-    TextPane* air = pane("airbox");
+    auto* air = KYVProgram->findChild<RichTextPane*>(QStringLiteral("airbox"));
     air->setText(QStringLiteral("class Plane;"));
     trigger("findair");
     typeFindText(QStringLiteral("Heli"));

@@ -2,6 +2,7 @@
 // document and the reference data, and what each failing step leaves on screen.
 
 #include "modalanswerer.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/textpane.h"
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
@@ -303,7 +304,7 @@ void StartupTest::rtfFormattedAndPlainRaw() {
     ModalAnswerer answerer;
     QCOMPARE(start(answerer), QStringList());
 
-    const TextPane* formatted = pane("ammobox");
+    const auto* formatted = KYVProgram->findChild<RichTextPane*>(QStringLiteral("ammobox"));
     QVERIFY(formatted->text().startsWith(QStringLiteral("Bold plain")));
     QTextCursor cursor(formatted->document());
     cursor.setPosition(1);

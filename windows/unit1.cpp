@@ -1,7 +1,7 @@
 #include "windows/unit1.h"
 
 #include "platform/guard.h"
-#include "platform/textpane.h"
+#include "platform/richtext/richtextpane.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,7 +1,7 @@
 #include "windows/unit2.h"
 
 #include "platform/guard.h"
-#include "platform/textpane.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/widgets/windowframe.h"
 
 #include <QAbstractScrollArea>

@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/guard.h"
-#include "platform/textpane.h"
+#include "platform/richtext/richtextpane.h"
 #include "platform/widgets/filebrowsing.h"
 #include "platform/widgets/windowframe.h"
 #include "shell/preferences.h"

@@ -1,12 +1,12 @@
 // Tools, "Check for {} errors": counts the braces of the document.
 
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
 #include "workspace/sorrelby.h"
 
 void TKYVProgram::Checkinclasses1Click() {
-    TextPane* pane = ui.editingtext;
+    PlainTextPane* pane = ui.editingtext;
     // Counted in the editor's own buffer, as it lies in memory: nothing is copied.
     const auto [first, second] = pane->utf8Pieces();
     if (first.isEmpty() && second.isEmpty())

@@ -1,8 +1,8 @@
 // File menu: New, Open, Save, Save As and Exit.
 
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/bytefingerprint.h"
 #include "platform/files/documentfile.h"
-#include "platform/textpane.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/textholder.h"
 #include "workspace/sorrelby.h"
@@ -46,7 +46,7 @@ DocumentText withFinalLineBreak(DocumentText document) {
 
 // Writes the editing pane's text to `path`; afterwards the pane holds the encoding written.
 // Returns the fingerprint of the bytes written, taken as they went by.
-ByteFingerprint saveTo(TextPane* pane, const QString& path) {
+ByteFingerprint saveTo(PlainTextPane* pane, const QString& path) {
     ByteFingerprint written;
     const TextEncoding encoding = writeDocument(path, [pane, &written](const ByteSink& sink) {
         return pane->writeForSaving([&](QByteArrayView bytes) {

@@ -7,6 +7,8 @@
 #include "platform/widgets/tabstrip.h"
 #include "workspace/sorrelby.h"
 
+#include <QAbstractScrollArea>
+
 // Bringing a floating pane to the front has no visible effect: it is the only widget of
 // its floating window, which stays where it is in the stacking order.
 void TKYVProgram::PageControl1Change() {

@@ -1,9 +1,9 @@
 // Recovery copies of the editing pane's unsaved text: kept quietly when the text is thrown
 // away (close box, Exit, New, Open) and, while the author types, as a rolling copy.
 
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/recoverystore.h"
-#include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
 #include <QCloseEvent>
@@ -17,7 +17,7 @@ void TKYVProgram::setUpRecovery() {
             return std::nullopt;
         return RecoveryText{documentBytes(), documentName()};
     });
-    connect(ui.editingtext, &TextPane::textChanged, recovery, &RecoveryStore::noteChange);
+    connect(ui.editingtext, &PlainTextPane::textChanged, recovery, &RecoveryStore::noteChange);
     textIsClean();
 }
 

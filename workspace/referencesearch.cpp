@@ -4,7 +4,6 @@
 #include "platform/textpane.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
-#include "workspace/search.h"
 #include "workspace/sorrelby.h"
 
 void TKYVProgram::startSearch(int tab) {
@@ -29,7 +28,7 @@ void TKYVProgram::FindDialog1Find() {
     // does not count).
     const int start = pane->selLength() == 0 ? 0 : pane->selStart() + pane->selLength();
     const QString what = FindDialog1->findText();
-    const qsizetype found = findForward(pane->cachedText(), what, start);
+    const qsizetype found = pane->find(what, start, pane->textLength(), Qt::CaseSensitive);
     if (found < 0)
         return;
     if (!pane->isVisible() || !pane->isEnabled())

@@ -1,6 +1,7 @@
 #include "workspace/sorrelby.h"
 
 #include "platform/editor/configlexer.h"
+#include "platform/editor/plaintextpane.h"
 #include "platform/guard.h"
 #include "platform/textpane.h"
 #include "platform/widgets/finddialog.h"

@@ -1,5 +1,6 @@
 // Start-up loading of the workspace window: preferences, start document, reference data.
 
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
 #include "platform/textpane.h"
 #include "platform/widgets/textholder.h"

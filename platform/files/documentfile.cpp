@@ -4,6 +4,7 @@
 #include "platform/files/freememory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -63,6 +64,16 @@ private:
 };
 
 } // namespace
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw FileOpenFailure(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileOpenFailure(path);
+    return bytes;
+}
 
 DocumentText readDocument(const QString& path) {
     struct stat status {};

@@ -37,6 +37,11 @@ public:
 // it cannot be read to the end.
 DocumentText readDocument(const QString& path);
 
+// Reads a whole ordinary file as it stands, for a pane that shows it. Throws
+// FileOpenFailure(path) when it cannot be opened or read: a device or a pipe, which could
+// be read for ever, is not opened.
+QByteArray readWholeFile(const QString& path);
+
 // Receives a document's bytes in order, a piece at a time; false stops the writing.
 using ByteSink = std::function<bool(QByteArrayView)>;
 

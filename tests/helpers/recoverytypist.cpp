@@ -2,8 +2,8 @@
 // the editing pane, says "typed" on its output and runs until it is killed: a crash in the
 // middle of typing. The second argument is the rolling copy's interval in milliseconds.
 
+#include "platform/editor/plaintextpane.h"
 #include "platform/files/recoverystore.h"
-#include "platform/textpane.h"
 #include "shell/application.h"
 #include "workspace/sorrelby.h"
 

@@ -2,7 +2,7 @@
 // into move mode and prints a screen point inside the pane, so that a script can drag it
 // out with the real mouse of an X server. Ends by itself after a while.
 
-#include "platform/textpane.h"
+#include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "workspace/sorrelby.h"
 
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     KYVProgram->findChild<QAction*>(QStringLiteral("Movethewindow1"))->trigger();
 
     QTimer::singleShot(0, [] {
-        const TextPane* editing = KYVProgram->findChild<TextPane*>(QStringLiteral("editingtext"));
+        const TextPane* editing =
+            KYVProgram->findChild<PlainTextPane*>(QStringLiteral("editingtext"));
         const QPoint point = editing->editor()->viewport()->mapToGlobal(QPoint(60, 80));
         std::printf("%d %d\n", point.x(), point.y());
         std::fflush(stdout);

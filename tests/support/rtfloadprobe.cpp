@@ -3,7 +3,7 @@
 // to the first page painted>" on stdout.
 // Run as a child process, it shows what a file costs from a clean start: tests bound the
 // memory of hostile files with it and the benchmarks report it.
-#include "platform/textpane.h"
+#include "platform/richtext/richtextpane.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

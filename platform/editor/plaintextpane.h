@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/files/documentfile.h"
+#include "platform/files/textcodec.h"
+#include "platform/textpane.h"
+
+#include <QByteArrayView>
+#include <utility>
+
+class BraceMatcher;
+class QsciLexer;
+class QsciScintilla;
+
+// The code editor: the editing pane, and any pane that shows a file as plain text to edit.
+//
+// The text is held by a QsciScintilla as UTF-8 with LF line ends in a gap buffer with a
+// line index, so that any document that fits in memory opens at once. It is saved straight
+// from that buffer in the encoding it was read in; braces are matched and the text
+// coloured through a lexer while the document is small enough.
+class PlainTextPane : public TextPane {
+    Q_OBJECT
+public:
+    // Documents of this many bytes of UTF-8 or more are shown uncoloured. Colouring a page
+    // needs the text before it coloured first, about 7 ms a megabyte; it is done while the
+    // program is idle, the page drawn uncoloured until then, so that a jump to the end of
+    // a document at the limit shows its colours a few frames after the page.
+    static constexpr qint64 kColouringLimit = 8 * 1024 * 1024;
+
+    explicit PlainTextPane(QWidget* parent = nullptr);
+    ~PlainTextPane() override;
+
+    QsciScintilla* codeEditor() const { return m_code; }
+
+    // The file is read as a document (readDocument) and its encoding taken.
+    void loadFromFile(const QString& path) override;
+    // Replaces the contents with a document as readDocument gives it, and takes its
+    // encoding. Throws Failure, the contents unchanged, when there is no memory for it.
+    void setDocument(const DocumentText& document);
+    void setText(const QString& text) override;
+    QString text() const override;
+    QString cachedText() const override;
+    QString firstLine() const override;
+    qsizetype textLength() const override;
+    // The text as the editor holds it, UTF-8 with LF line ends, in two pieces without
+    // copying; valid until the text changes.
+    std::pair<QByteArrayView, QByteArrayView> utf8Pieces() const;
+
+    // The encoding the contents were read in; what a save writes.
+    TextEncoding encoding() const { return m_encoding; }
+    void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
+    // The bytes a save writes, handed to `sink` in pieces: every line break as CR LF,
+    // nothing added, in encoding(), or in UTF-8 when the text holds a character that
+    // encoding has no byte for. Returns the encoding of the bytes.
+    TextEncoding writeForSaving(const ByteSink& sink) const;
+    // The same bytes in one array.
+    TextEncoding encodeForSaving(QByteArray& out) const;
+
+    // Whether the text changed since it was loaded, set, or marked unmodified.
+    bool isModified() const;
+    void setModified(bool modified);
+
+    int selStart() const override;
+    void setSelStart(int position) override;
+    int selLength() const override;
+    void setSelLength(int length) override;
+    QString selectedText() const override;
+
+    void setReadOnly(bool readOnly) override;
+    bool isReadOnly() const override;
+
+    // The lexer that colours the text, owned by the pane from now on (null: none). It is
+    // in use while the document is below kColouringLimit, checked whenever the whole text
+    // is replaced.
+    void setSyntaxLexer(QsciLexer* lexer);
+    QsciLexer* syntaxLexer() const { return m_lexer; }
+    bool isColoured() const;
+
+signals:
+    // The text changes, by typing (told as each edit begins) or by replacing it (told once
+    // it is replaced).
+    void textChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void reservedShortcutsChanged() override;
+
+private:
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // Byte positions of the editor and UTF-16 positions of the text.
+    long bytePosition(qsizetype position) const;
+    qsizetype characterPosition(long bytes) const;
+    void setUtf8Text(const QByteArray& utf8);
+    void applyEditorStyles();
+    void fitLexerToPane();
+    void updateColouring();
+    void editorTextChanged();
+
+    QsciScintilla* m_code = nullptr;
+    BraceMatcher* m_braces = nullptr;
+    QsciLexer* m_lexer = nullptr;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+    mutable QString m_cachedText;
+    mutable bool m_cachedValid = false;
+    bool m_replacing = false;      // the whole text is being replaced: one textChanged
+    bool m_markedModified = false; // setModified(true) since the last save point
+};

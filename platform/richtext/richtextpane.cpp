@@ -1,0 +1,287 @@
+#include "platform/richtext/richtextpane.h"
+
+#include "platform/errors.h"
+#include "platform/files/documentfile.h"
+#include "platform/files/textcodec.h"
+#include "platform/richtext/pageheight.h"
+#include "platform/rtf/rtfdocumentbuilder.h"
+#include "platform/rtf/rtfreader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The editor. What it copies is the text the pane shows, paragraphs held in pieces or
+// sharing blocks (rtfpieces.h) as they are.
+class RichEdit : public QTextEdit {
+public:
+    explicit RichEdit(RichTextPane* pane)
+        : QTextEdit(pane)
+        , m_pane(pane) {}
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        QMimeData* data = QTextEdit::createMimeDataFromSelection();
+        if (!data || !m_pane->hasPieces())
+            return data;
+        // The editor's own data would make its plain text from the blocks when asked.
+        auto* shown = new QMimeData;
+        shown->setHtml(data->html());
+        shown->setText(m_pane->selectedText());
+        delete data;
+        return shown;
+    }
+
+    // Laying the document out again, QTextEdit takes its page height away (pageheight.h)
+    // and lays it out down to what is in view: deep in a long document, the view goes to
+    // the top first and comes back once the page height is there again.
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollBar* const bar = verticalScrollBar();
+        const int offset = bar->value();
+        const bool deep = offset + viewport()->height() >= PageHeight::SafeDepth;
+        if (deep)
+            bar->setValue(0);
+        QTextEdit::resizeEvent(event);
+        PageHeight::keep(document());
+        if (deep) {
+            // Lays the document out down to the old view, for the bar to reach it.
+            document()->documentLayout()->hitTest(QPointF(0, offset + viewport()->height()),
+                                                  Qt::FuzzyHit);
+            bar->setValue(offset);
+        }
+    }
+
+private:
+    RichTextPane* m_pane;
+};
+
+// Characters the editor turns into line breaks, so that it cannot hold them as they are.
+constexpr char16_t kBreakingCharacters[] = {0x2029, 0xFDD0, 0xFDD1};
+
+// Private-use characters the text does not hold, one for each breaking character.
+QString chooseStandIns(const QString& text) {
+    constexpr char16_t first = 0xE000;
+    constexpr char16_t last = 0xF8FF;
+    std::vector<bool> used(last - first + 1);
+    for (const QChar ch : text) {
+        if (ch.unicode() >= first && ch.unicode() <= last)
+            used[ch.unicode() - first] = true;
+    }
+    QString standIns;
+    for (char16_t u = last; u >= first && standIns.size() < 3; --u) {
+        if (!used[u - first])
+            standIns.append(QChar(u));
+    }
+    if (standIns.size() < 3)
+        throw Failure(QStringLiteral("The text holds too many special characters to be edited"));
+    return standIns;
+}
+
+} // namespace
+
+RichTextPane::RichTextPane(QWidget* parent)
+    : TextPane(parent)
+    , m_rich(new RichEdit(this)) {
+    m_rich->setAcceptRichText(true);
+    setEditor(m_rich);
+}
+
+RichTextPane::~RichTextPane() = default;
+
+QTextDocument* RichTextPane::document() const {
+    return m_rich->document();
+}
+
+QTextCursor RichTextPane::textCursor() const {
+    return m_rich->textCursor();
+}
+
+void RichTextPane::setTextCursor(const QTextCursor& cursor) {
+    m_rich->setTextCursor(cursor);
+}
+
+void RichTextPane::loadFromFile(const QString& path) {
+    const QByteArray bytes = readWholeFile(path);
+    if (isRtf(bytes)) {
+        // Built apart from the view, then shown in one step.
+        auto* document = new QTextDocument(this);
+        document->setDefaultFont(m_rich->font());
+        const int pieces = buildRtfDocument(bytes, document);
+        replaceDocument(document, pieces > 0);
+        m_standIns.clear();
+        return;
+    }
+    setText(decodeText(bytes).text);
+}
+
+void RichTextPane::replaceDocument(QTextDocument* document, bool pieces) {
+    QTextDocument* old = m_ownDocument;
+    // A new document is laid out from its top, down to what is in view (pageheight.h).
+    m_rich->verticalScrollBar()->setValue(0);
+    m_rich->setDocument(document);
+    PageHeight::keep(document);
+    m_ownDocument = document;
+    setPieces(pieces);
+    delete old;
+}
+
+void RichTextPane::setPieces(bool pieces) {
+    m_hasPieces = pieces;
+    m_pieceBreaks = RtfPieceBreaks();
+    m_pieceBreaksValid = false;
+    if (pieces) {
+        // Read again after any change: breaks move with the text.
+        connect(document(), &QTextDocument::contentsChange, this, &RichTextPane::forgetPieceBreaks,
+                Qt::UniqueConnection);
+    }
+}
+
+void RichTextPane::forgetPieceBreaks() {
+    m_pieceBreaksValid = false;
+}
+
+const RtfPieceBreaks& RichTextPane::pieceBreaks() const {
+    if (!m_pieceBreaksValid) {
+        m_pieceBreaks = RtfPieceBreaks(*document());
+        m_pieceBreaksValid = true;
+    }
+    return m_pieceBreaks;
+}
+
+int RichTextPane::textPosition(int position) const {
+    return m_hasPieces ? pieceBreaks().textPosition(position) : position;
+}
+
+int RichTextPane::documentPosition(int position) const {
+    return m_hasPieces ? pieceBreaks().documentPosition(position) : position;
+}
+
+void RichTextPane::setText(const QString& text) {
+    QString normalised = normaliseLineEnds(text);
+    QString standIns;
+    if (std::any_of(std::begin(kBreakingCharacters), std::end(kBreakingCharacters),
+                    [&](char16_t u) { return normalised.contains(QChar(u)); })) {
+        standIns = chooseStandIns(normalised);
+        for (int i = 0; i < 3; ++i)
+            normalised.replace(QChar(kBreakingCharacters[i]), standIns[i]);
+    }
+    // A text with a line long enough to be held in pieces, or with lines enough to share
+    // blocks, goes through the document builder; any other is set as it is.
+    bool heavy = false;
+    int lines = 0;
+    for (qsizetype from = 0; from < normalised.size() && !heavy; ++lines) {
+        qsizetype end = normalised.indexOf(u'\n', from);
+        if (end < 0)
+            end = normalised.size();
+        heavy =
+            end - from >= RtfDocumentBuilder::MaxUnbroken || lines >= RtfDocumentBuilder::JoinAfter;
+        from = end + 1;
+    }
+    if (heavy) {
+        auto* document = new QTextDocument(this);
+        document->setDefaultFont(m_rich->font());
+        document->setDefaultTextOption(m_rich->document()->defaultTextOption());
+        const int pieces = buildTextDocument(normalised, document);
+        document->setUndoRedoEnabled(!isReadOnly());
+        replaceDocument(document, pieces > 0);
+    } else {
+        m_rich->setPlainText(normalised);
+        PageHeight::keep(m_rich->document());
+        setPieces(false);
+    }
+    m_standIns = standIns;
+}
+
+QString RichTextPane::text() const {
+    // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
+    QString raw = document()->toRawText();
+    if (m_hasPieces)
+        raw = pieceBreaks().shownText(std::move(raw));
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    for (int i = 0; i < m_standIns.size(); ++i)
+        raw.replace(m_standIns[i], QChar(kBreakingCharacters[i]));
+    return raw;
+}
+
+QString RichTextPane::cachedText() const {
+    QTextDocument* current = document();
+    if (m_cachedFrom != current) {
+        // A loaded file may have brought the editor a document of its own.
+        m_cachedFrom = current;
+        m_cachedValid = false;
+        connect(current, &QTextDocument::contentsChange, this, [this] { m_cachedValid = false; });
+    }
+    if (!m_cachedValid) {
+        m_cachedText = text();
+        m_cachedValid = true;
+    }
+    return m_cachedText;
+}
+
+QString RichTextPane::firstLine() const {
+    if (m_hasPieces) {
+        // The first paragraph may be held in several blocks.
+        const QString all = cachedText();
+        qsizetype end = 0;
+        while (end < all.size() && all[end] != u'\n' && all[end] != QChar::LineSeparator)
+            ++end;
+        return all.left(end);
+    }
+    return document()->firstBlock().text().section(QChar::LineSeparator, 0, 0);
+}
+
+qsizetype RichTextPane::textLength() const {
+    return cachedText().size();
+}
+
+int RichTextPane::selStart() const {
+    return textPosition(textCursor().selectionStart());
+}
+
+int RichTextPane::selLength() const {
+    const QTextCursor cursor = textCursor();
+    return textPosition(cursor.selectionEnd()) - textPosition(cursor.selectionStart());
+}
+
+QString RichTextPane::selectedText() const {
+    if (m_hasPieces)
+        return cachedText().mid(selStart(), selLength());
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return selected;
+}
+
+void RichTextPane::setSelStart(int position) {
+    QTextCursor cursor(document());
+    const int last = document()->characterCount() - 1;
+    cursor.setPosition(qBound(0, documentPosition(position), qMax(0, last)));
+    setTextCursor(cursor);
+}
+
+void RichTextPane::setSelLength(int length) {
+    const int start = selStart();
+    QTextCursor cursor(document());
+    const int last = qMax(0, document()->characterCount() - 1);
+    cursor.setPosition(qBound(0, documentPosition(start), last));
+    cursor.setPosition(qBound(0, documentPosition(start + qMax(0, length)), last),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    m_rich->ensureCursorVisible();
+}
+
+void RichTextPane::setReadOnly(bool readOnly) {
+    m_rich->setReadOnly(readOnly);
+    // Nothing to undo in a pane the user cannot change.
+    document()->setUndoRedoEnabled(!readOnly);
+}
+
+bool RichTextPane::isReadOnly() const {
+    return m_rich->isReadOnly();
+}
