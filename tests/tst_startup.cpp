@@ -29,6 +29,18 @@ TextPane* pane(const char* name) {
     return KYVProgram->findChild<TextPane*>(QString::fromLatin1(name));
 }
 
+// A property of a control of the workspace window, found by its name, as an accessibility
+// tool reads it.
+QVariant controlProperty(const char* control, const char* property) {
+    const QObject* found = KYVProgram->findChild<QObject*>(QString::fromLatin1(control));
+    return found ? found->property(property) : QVariant();
+}
+
+// The start document as the hidden memo keeps it.
+QString startDocumentKept() {
+    return controlProperty("Memo1", "plainText").toString();
+}
+
 // Starts the program as main() does, answering every box with OK.
 QStringList start(ModalAnswerer& answerer) {
     initialiseApplication();
@@ -92,7 +104,7 @@ void StartupTest::windowSetAndBundledData() {
     QCOMPARE(pane("editingtext")->text(),
              QString::fromUtf8(bundledData(QStringLiteral("template.kyv")))
                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QCOMPARE(KYVProgram->ui.Memo1->text(), pane("editingtext")->text());
+    QCOMPARE(startDocumentKept(), pane("editingtext")->text());
     QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
     for (const char* name : kReferencePanes) {
         QVERIFY2(pane(name)->text().size() > 200, name);
@@ -105,9 +117,9 @@ void StartupTest::windowSetAndBundledData() {
 
     // Tab strip: eight tabs along the bottom, "Sea" selected.
     const TabStrip* tabs = KYVProgram->ui.PageControl1;
-    QCOMPARE(tabs->count(), 8);
+    QCOMPARE(controlProperty("PageControl1", "count"), QVariant(8));
     QCOMPARE(tabs->tabText(7), QStringLiteral("Editing Window"));
-    QCOMPARE(tabs->currentIndex(), 5);
+    QCOMPARE(controlProperty("PageControl1", "currentIndex"), QVariant(5));
     QCOMPARE(tabs->geometry().bottom(), KYVProgram->ui.centralwidget->height() - 1);
     QCOMPARE(QApplication::focusWidget(), pane("editingtext")->editor());
 }
@@ -190,7 +202,7 @@ void StartupTest::failures() {
         QCOMPARE(pane("editingtext")->pos(), QPoint(-3, 11));
     }
     QCOMPARE(pane("editingtext")->text(), QStringLiteral("editingtext"));
-    QVERIFY(KYVProgram->ui.Memo1->text().isEmpty());
+    QVERIFY(startDocumentKept().isEmpty());
     for (const char* name : kReferencePanes)
         QVERIFY2(pane(name)->text().isEmpty(), name);
     QVERIFY(KYVProgram->isVisible());
@@ -241,7 +253,7 @@ void StartupTest::startDocumentFromPreferences() {
     ModalAnswerer answerer;
     QCOMPARE(start(answerer), QStringList());
     QCOMPARE(pane("editingtext")->text(), QStringLiteral("class Mine {};\n"));
-    QCOMPARE(KYVProgram->ui.Memo1->text(), QStringLiteral("class Mine {};\n"));
+    QCOMPARE(startDocumentKept(), QStringLiteral("class Mine {};\n"));
     // The start document is not taken as the document's file.
     QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
 }
@@ -259,7 +271,7 @@ void StartupTest::longStartDocumentCompletesStartUp() {
     QCOMPARE(start(answerer), QStringList());
     const QString expected = QString::fromUtf8(document).remove(QLatin1Char('\r'));
     QCOMPARE(pane("editingtext")->text(), expected);
-    QCOMPARE(KYVProgram->ui.Memo1->text(), expected);
+    QCOMPARE(startDocumentKept(), expected);
     for (const char* name : kReferencePanes)
         QVERIFY2(!pane(name)->text().isEmpty(), name);
 }

@@ -5,8 +5,13 @@
 
 // A strip of fixed-size tabs that wraps into several rows when the strip is narrower
 // than its tabs. Only a row of selectors: it holds no pages.
+//
+// Its state reads as the properties of a tab bar: currentIndex and count. currentChanged
+// tells of the user's choices only, so it is no notifier of the property.
 class TabStrip : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex)
+    Q_PROPERTY(int count READ count)
 public:
     static constexpr int kTabWidth = 95;
     static constexpr int kTabHeight = 20;
