@@ -1,6 +1,6 @@
 #include "platform/editor/bracematcher.h"
 
-#include "platform/editor/plaintextpane.h"
+#include "platform/editor/editorbuffer.h"
 
 #include <QByteArrayView>
 #include <Qsci/qscilexer.h>
@@ -74,20 +74,24 @@ qsizetype findPartner(QByteArrayView first, QByteArrayView second, qsizetype bra
 
 } // namespace
 
-BraceMatcher::BraceMatcher(PlainTextPane* pane)
-    : QObject(pane)
-    , m_pane(pane) {}
+BraceMatcher::BraceMatcher(QsciScintilla* editor)
+    : QObject(editor)
+    , m_editor(editor) {
+    connect(editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION))
+            update();
+    });
+}
 
 void BraceMatcher::forget() {
     m_caret = -1;
 }
 
 void BraceMatcher::update() {
-    QsciScintilla* code = m_pane->codeEditor();
-    auto send = [code](unsigned int message, unsigned long wParam = 0, long lParam = 0) {
-        return code->SendScintilla(message, wParam, lParam);
+    auto send = [this](unsigned int message, unsigned long wParam = 0, long lParam = 0) {
+        return m_editor->SendScintilla(message, wParam, lParam);
     };
-    const QsciLexer* lexer = code->lexer();
+    const QsciLexer* lexer = m_editor->lexer();
     const long caret = send(Sci::SCI_GETCURRENTPOS);
     // With a lexer, styling done since counts as a change too.
     const long styled = lexer ? send(Sci::SCI_GETENDSTYLED) : 0;
@@ -113,7 +117,7 @@ void BraceMatcher::update() {
     if (lexer) {
         partner = send(Sci::SCI_BRACEMATCH, brace, 0);
     } else {
-        const auto [first, second] = m_pane->utf8Pieces();
+        const auto [first, second] = bufferPieces(*m_editor);
         partner = long(findPartner(first, second, brace));
     }
     if (partner < 0)

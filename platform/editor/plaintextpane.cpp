@@ -2,6 +2,7 @@
 
 #include "platform/editor/bracematcher.h"
 #include "platform/editor/editoraccessibility.h"
+#include "platform/editor/editorbuffer.h"
 #include "platform/errors.h"
 
 #include <QEvent>
@@ -31,8 +32,8 @@ QFont inPoints(QFont font, const QWidget* widget) {
 } // namespace
 
 PlainTextPane::PlainTextPane(QWidget* parent)
-    : TextPane(parent)
-    , m_code(new QsciScintilla(this)) {
+    : TextPane(parent) {
+    m_code = new QsciScintilla(this);
     m_code->setUtf8(true);
     send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
     send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
@@ -52,7 +53,7 @@ PlainTextPane::PlainTextPane(QWidget* parent)
     send(Sci::SCI_SETIDLESTYLING, Sci::SC_IDLESTYLING_TOVISIBLE);
     // Braces are matched here, over the editor's buffer (BraceMatcher).
     m_code->setBraceMatching(QsciScintilla::NoBraceMatch);
-    m_braces = new BraceMatcher(this);
+    m_braces = new BraceMatcher(m_code);
     send(Sci::SCI_USEPOPUP, Sci::SC_POPUP_NEVER);
     // Told before each insertion and deletion, so that a keystroke costs nothing in
     // proportion to the text (EditorAccessibility); the notices after a change come only
@@ -61,10 +62,6 @@ PlainTextPane::PlainTextPane(QWidget* parent)
     connect(m_code, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
         if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
             editorTextChanged();
-    });
-    connect(m_code, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION))
-            m_braces->update();
     });
     setEditor(m_code);
     applyEditorStyles();
@@ -158,13 +155,7 @@ QString PlainTextPane::firstLine() const {
 }
 
 std::pair<QByteArrayView, QByteArrayView> PlainTextPane::utf8Pieces() const {
-    // The two sides of the buffer's gap: reading them moves nothing.
-    const long length = send(Sci::SCI_GETLENGTH);
-    const long gap = std::clamp<long>(send(Sci::SCI_GETGAPPOSITION), 0, length);
-    const auto* before = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, 0, gap));
-    const auto* after =
-        reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, gap, length - gap));
-    return {QByteArrayView(before, gap), QByteArrayView(after, length - gap)};
+    return bufferPieces(*m_code);
 }
 
 qsizetype PlainTextPane::textLength() const {

@@ -87,8 +87,8 @@ QString chooseStandIns(const QString& text) {
 } // namespace
 
 RichTextPane::RichTextPane(QWidget* parent)
-    : TextPane(parent)
-    , m_rich(new RichEdit(this)) {
+    : TextPane(parent) {
+    m_rich = new RichEdit(this);
     m_rich->setAcceptRichText(true);
     setEditor(m_rich);
 }
