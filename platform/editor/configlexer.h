@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/editor/configsyntax.h"
+
 #include <Qsci/qscilexercustom.h>
 #include <vector>
 
 class QsciScintilla;
 
 // Colours the addon config language in a QsciScintilla: comments, strings, numbers,
-// keywords, preprocessor lines, class heads and array names.
+// keywords, preprocessor lines, class heads and array names, as ConfigSyntax reads them.
 //
 // It styles whole lines straight from the editor's bytes and hands Scintilla one buffer
 // of styles per request. What a line leaves open for the next (a block comment, a
@@ -19,18 +21,19 @@ class QsciScintilla;
 class ConfigLexer : public QsciLexerCustom {
     Q_OBJECT
 public:
+    // The styles of the config syntax (configsyntax.h).
     enum Style {
-        Default = 0,  // identifiers, values and white space
-        Comment,      // line and block comments
-        String,       // "double-quoted", "" inside is a quote, \ is plain
-        Number,       // integers, decimals, exponents, 0x hex
-        Keyword,      // class, delete, enum, import
-        ClassName,    // the name after class
-        BaseClass,    // the name after the colon of a class head
-        ArrayName,    // the name before [] in name[] = {...}
-        Preprocessor, // #include, #define ... to the end of line and its continuations
-        Operator,     // braces, brackets, = ; , : + - and the like
-        StyleCount
+        Default = ConfigSyntax::Default,
+        Comment = ConfigSyntax::Comment,
+        String = ConfigSyntax::String,
+        Number = ConfigSyntax::Number,
+        Keyword = ConfigSyntax::Keyword,
+        ClassName = ConfigSyntax::ClassName,
+        BaseClass = ConfigSyntax::BaseClass,
+        ArrayName = ConfigSyntax::ArrayName,
+        Preprocessor = ConfigSyntax::Preprocessor,
+        Operator = ConfigSyntax::Operator,
+        StyleCount = ConfigSyntax::StyleCount
     };
 
     explicit ConfigLexer(QObject* parent = nullptr);

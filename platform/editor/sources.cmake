@@ -1,4 +1,7 @@
-# Sources of the code editor, added to the kyvcore library.
+# Sources of the code editor. The logic that needs no widget (the config syntax) goes to the kyvlogic library, the editor's widgets to kyvcore.
+set(KYV_EDITOR_LOGIC_SOURCES
+    platform/editor/configsyntax.h
+)
 set(KYV_EDITOR_SOURCES
     platform/editor/plaintextpane.h platform/editor/plaintextpane.cpp
     platform/editor/editorbuffer.h platform/editor/editorbuffer.cpp
