@@ -61,6 +61,10 @@ public:
     void setPopupMenu(QMenu* menu) { m_popup = menu; }
     QMenu* popupMenu() const { return m_popup; }
 
+signals:
+    // The whole text was replaced: loaded from a file or set.
+    void textReplaced();
+
 protected:
     explicit TextPane(QWidget* parent);
 

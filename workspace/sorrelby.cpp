@@ -68,6 +68,7 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     ui.editingtext->setSyntaxLexer(new ConfigLexer);
     ui.editingtext->setText(QStringLiteral("editingtext"));
     setUpRecovery();
+    setUpClassKnowledge();
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)
             paneOf(row)->setReadOnly(true);

@@ -8,10 +8,12 @@
 #include <optional>
 
 class ByteFingerprint;
+class EditorClassIndex;
 class FindDialog;
 class QFileDialog;
 class QMenu;
 class RecoveryStore;
+class ReferenceListReader;
 class TextPane;
 
 // The workspace window: editing pane, seven reference panes, tab strip and menus.
@@ -92,6 +94,9 @@ public:
     void setUpRecovery();
     // The editing pane's text as a save writes it: its encoding, CR LF line ends.
     QByteArray documentBytes() const;
+    // The editing pane knows the game's classes (workspace/classknowledge.cpp).
+    void setUpClassKnowledge();
+
     // The editing pane's text is about to be replaced: a copy is kept if it is unsaved.
     void discardingText();
     // The editing pane holds what was just loaded or saved.
@@ -100,10 +105,12 @@ public:
     void textIsSaved(const ByteFingerprint& written);
 
     Ui::TKYVProgram ui;
-    QFileDialog* OpenDialog1 = nullptr; // open dialog of the File menu
-    QFileDialog* SaveDialog1 = nullptr; // save dialog of the File menu
-    FindDialog* FindDialog1 = nullptr;  // find dialog of the Search menu
-    RecoveryStore* recovery = nullptr;  // recovery copies of unsaved text
+    QFileDialog* OpenDialog1 = nullptr;            // open dialog of the File menu
+    QFileDialog* SaveDialog1 = nullptr;            // save dialog of the File menu
+    FindDialog* FindDialog1 = nullptr;             // find dialog of the Search menu
+    RecoveryStore* recovery = nullptr;             // recovery copies of unsaved text
+    EditorClassIndex* classIndex = nullptr;        // the classes the editing pane knows
+    ReferenceListReader* referenceLists = nullptr; // reads the reference panes into it
 
     // Control name of the reference pane that Find Next searches; empty at start.
     QString searchTarget;

@@ -127,6 +127,7 @@ void PlainTextPane::setUtf8Text(const QByteArray& utf8) {
     if (colour)
         updateColouring();
     editorTextChanged();
+    emit textReplaced();
 }
 
 QString PlainTextPane::text() const {

@@ -1,6 +1,11 @@
-# Sources of the code editor. The logic that needs no widget (the config syntax) goes to the kyvlogic library, the editor's widgets to kyvcore.
+# Sources of the code editor. The logic that needs no widget (the config syntax, the class
+# index) goes to the kyvlogic library, the editor's widgets to kyvcore.
 set(KYV_EDITOR_LOGIC_SOURCES
     platform/editor/configsyntax.h
+    platform/editor/gapvector.h
+    platform/editor/classlist.h platform/editor/classlist.cpp
+    platform/editor/documentclasses.h platform/editor/documentclasses.cpp
+    platform/editor/classindex.h platform/editor/classindex.cpp
 )
 set(KYV_EDITOR_SOURCES
     platform/editor/plaintextpane.h platform/editor/plaintextpane.cpp
@@ -8,4 +13,7 @@ set(KYV_EDITOR_SOURCES
     platform/editor/bracematcher.h platform/editor/bracematcher.cpp
     platform/editor/editoraccessibility.h platform/editor/editoraccessibility.cpp
     platform/editor/configlexer.h platform/editor/configlexer.cpp
+    platform/editor/editorlines.h platform/editor/editorlines.cpp
+    platform/editor/editorclassindex.h platform/editor/editorclassindex.cpp
+    platform/editor/referencelistreader.h platform/editor/referencelistreader.cpp
 )

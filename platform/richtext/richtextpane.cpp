@@ -116,6 +116,7 @@ void RichTextPane::loadFromFile(const QString& path) {
         const int pieces = buildRtfDocument(bytes, document);
         replaceDocument(document, pieces > 0);
         m_standIns.clear();
+        emit textReplaced();
         return;
     }
     setText(decodeText(bytes).text);
@@ -197,6 +198,7 @@ void RichTextPane::setText(const QString& text) {
         setPieces(false);
     }
     m_standIns = standIns;
+    emit textReplaced();
 }
 
 QString RichTextPane::text() const {

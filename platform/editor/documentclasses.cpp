@@ -1,0 +1,312 @@
+#include "platform/editor/documentclasses.h"
+
+#include "platform/editor/configsyntax.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace ConfigSyntax;
+
+unsigned char capital(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+bool isAsciiName(QByteArrayView name) {
+    if (name.isEmpty() || isDigit(name[0]))
+        return false;
+    for (const char c : name) {
+        const unsigned char u = c;
+        if (u >= 0x80 || !isWordByte(u))
+            return false;
+    }
+    return true;
+}
+
+// Whether the byte at `i` is a blank or a comment: what may stand between the parts of a
+// class head.
+bool isSpacing(QByteArrayView line, const std::vector<char>& styles, qsizetype i) {
+    return styles[i] == Comment ||
+           (styles[i] == Default && static_cast<unsigned char>(line[i]) <= ' ');
+}
+
+qsizetype skipSpacing(QByteArrayView line, const std::vector<char>& styles, qsizetype i) {
+    while (i < line.size() && isSpacing(line, styles, i))
+        ++i;
+    return i;
+}
+
+// Compares names letter by letter as capitals, for `length` letters of each.
+int compareCapitals(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char x = capital(a[i]);
+        const unsigned char y = capital(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int readClassHeads(QByteArrayView line, int state, std::vector<char>& styles,
+                   std::vector<ClassHead>& heads) {
+    if (styles.size() < size_t(line.size()))
+        styles.resize(line.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const int next = scanConfig(bytes, size_t(line.size()), state, styles.data(), [](int) {});
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (styles[i] != ClassName || (i > 0 && styles[i - 1] == ClassName))
+            continue;
+        qsizetype end = i + 1;
+        while (end < line.size() && styles[end] == ClassName)
+            ++end;
+        const QByteArrayView name = line.sliced(i, end - i);
+        // What follows the name on its line: a macro's arguments, a base, a semicolon.
+        qsizetype after = skipSpacing(line, styles, end);
+        if (!isAsciiName(name) || (after < line.size() && line[after] == '(')) {
+            i = end - 1;
+            continue;
+        }
+        if (after < line.size() && line[after] == ':') {
+            const qsizetype base = skipSpacing(line, styles, after + 1);
+            qsizetype baseEnd = base;
+            while (baseEnd < line.size() && styles[baseEnd] == BaseClass)
+                ++baseEnd;
+            after = skipSpacing(line, styles, baseEnd);
+        }
+        ClassHead head;
+        head.position = i;
+        head.length = end - i;
+        head.forward = after < line.size() && line[after] == ';';
+        heads.push_back(head);
+        i = end - 1;
+    }
+    return next;
+}
+
+bool DocumentClasses::NameOrder::operator()(const std::string& a, const std::string& b) const {
+    const size_t common = std::min(a.size(), b.size());
+    if (const int c = compareCapitals(a.data(), b.data(), common); c != 0)
+        return c < 0;
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+DocumentClasses::DocumentClasses(const DocumentLines& lines)
+    : m_lines(lines) {
+    reset();
+}
+
+void DocumentClasses::reset() {
+    m_names.clear();
+    m_states.assign(size_t(m_lines.lineCount()), 0);
+    m_dirty.clear();
+    m_dirty[0] = 0;
+    m_pending = Pending();
+}
+
+const DocumentClasses::Counts* DocumentClasses::find(const std::string& name) const {
+    const auto it = m_names.find(name);
+    return it == m_names.end() ? nullptr : &it->second;
+}
+
+DocumentClasses::Names::const_iterator DocumentClasses::lowerBound(QByteArrayView prefix) const {
+    // In capitals, the prefix sorts before every name that begins with it.
+    std::string key(prefix.data(), size_t(prefix.size()));
+    for (char& c : key)
+        c = char(capital(static_cast<unsigned char>(c)));
+    return m_names.lower_bound(key);
+}
+
+int DocumentClasses::countLine(qsizetype line, int state, int sign) {
+    std::vector<ClassHead> heads;
+    const QByteArrayView text = m_lines.line(line);
+    const int next = readClassHeads(text, state, m_styles, heads);
+    for (const ClassHead& head : heads) {
+        std::string name(text.data() + head.position, size_t(head.length));
+        if (sign > 0) {
+            Counts& counts = m_names[std::move(name)];
+            (head.forward ? counts.forward : counts.defined) += 1;
+            continue;
+        }
+        const auto it = m_names.find(name);
+        if (it == m_names.end())
+            continue;
+        (head.forward ? it->second.forward : it->second.defined) -= 1;
+        if (it->second.defined <= 0 && it->second.forward <= 0)
+            m_names.erase(it);
+    }
+    return next;
+}
+
+void DocumentClasses::uncount(qsizetype line) {
+    const std::uint8_t flags = m_states.at(size_t(line));
+    if (!(flags & kCounted))
+        return;
+    countLine(line, flags & kStateMask, -1);
+    m_states.set(size_t(line), flags & kStateMask);
+}
+
+void DocumentClasses::beforeInsert(qsizetype position) {
+    beforeChange(position, position);
+}
+
+void DocumentClasses::beforeDelete(qsizetype position, qsizetype length) {
+    beforeChange(position, position + length);
+}
+
+void DocumentClasses::beforeChange(qsizetype from, qsizetype to) {
+    settle();
+    qsizetype first = m_lines.lineOf(from);
+    // A change at the start of a line may join the line end before it with its own (a CR
+    // and an LF make one line end): the line before counts as changed too.
+    if (first > 0 && from == m_lines.lineStart(first))
+        --first;
+    const qsizetype last = m_lines.lineOf(to);
+    for (qsizetype line = first; line <= last; ++line)
+        uncount(line);
+    m_pending = {first, last - first, m_lines.lineCount()};
+}
+
+void DocumentClasses::markDirty(qsizetype line, int state) {
+    const auto [it, added] = m_dirty.emplace(line, state);
+    if (!added && state >= 0)
+        it->second = state;
+}
+
+void DocumentClasses::settle() {
+    if (m_pending.line < 0)
+        return;
+    const Pending change = m_pending;
+    m_pending = Pending();
+    const qsizetype delta = m_lines.lineCount() - change.lineCount;
+    const qsizetype first = change.line;
+    if (change.replaced + delta < 0) {
+        // More lines went than the change touched: the text is read again.
+        reset();
+        return;
+    }
+    // The lines after the first that the change replaced go; the lines it brought come,
+    // none of them counted yet.
+    m_states.erase(size_t(first + 1), size_t(change.replaced));
+    m_states.insert(size_t(first + 1), size_t(change.replaced + delta), 0);
+    // Lines to read from, below the change, move with it; those inside it fall to its
+    // first line, read from anyway.
+    std::map<qsizetype, int> moved;
+    for (const auto& [line, state] : m_dirty) {
+        if (line <= first)
+            moved.emplace(line, state);
+        else if (line > first + change.replaced)
+            moved.emplace(line + delta, state);
+    }
+    m_dirty = std::move(moved);
+    markDirty(first, -1);
+}
+
+int DocumentClasses::startState(qsizetype line) {
+    if (line == 0)
+        return 0;
+    const std::uint8_t flags = m_states.at(size_t(line));
+    return flags & kStateMask;
+}
+
+bool DocumentClasses::update(qsizetype budget) {
+    settle();
+    qsizetype spent = 0;
+    const qsizetype lineCount = qsizetype(m_states.size());
+    while (!m_dirty.empty()) {
+        auto first = m_dirty.begin();
+        qsizetype line = first->first;
+        int state = first->second >= 0 ? first->second : startState(line);
+        m_dirty.erase(first);
+        bool chain = true; // the first line is read whatever it holds
+        while (line < lineCount) {
+            const std::uint8_t flags = m_states.at(size_t(line));
+            const bool counted = flags & kCounted;
+            // Lines read before from the state they still begin in are as they were.
+            if (!chain && counted && (flags & kStateMask) == state)
+                break;
+            chain = false;
+            if (spent >= budget) {
+                markDirty(line, state);
+                return false;
+            }
+            if (counted)
+                countLine(line, flags & kStateMask, -1);
+            m_states.set(size_t(line), std::uint8_t(state | kCounted));
+            spent += m_lines.line(line).size() + 1;
+            state = countLine(line, state, +1);
+            ++line;
+            // A line to read from that this reading reaches is read with it.
+            if (!m_dirty.empty() && m_dirty.begin()->first == line)
+                m_dirty.erase(m_dirty.begin());
+        }
+    }
+    return true;
+}
+
+int DocumentClasses::styleAt(qsizetype position) const {
+    const qsizetype line = m_lines.lineOf(position);
+    if (line < 0 || line >= qsizetype(m_states.size()))
+        return -1;
+    const std::uint8_t flags = m_states.at(size_t(line));
+    if (!(flags & kCounted) || m_dirty.count(line) || m_pending.line >= 0)
+        return -1;
+    const QByteArrayView text = m_lines.line(line);
+    const qsizetype offset = position - m_lines.lineStart(line);
+    if (offset < 0 || offset >= text.size())
+        return -1;
+    if (m_styles.size() < size_t(text.size()))
+        m_styles.resize(text.size());
+    scanConfig(reinterpret_cast<const unsigned char*>(text.data()), size_t(text.size()),
+               flags & kStateMask, m_styles.data(), [](int) {});
+    return m_styles[offset];
+}
+
+std::vector<ClassHead> DocumentClasses::headsOf(QByteArrayView name) const {
+    std::vector<ClassHead> found;
+    if (name.isEmpty())
+        return found;
+    const auto [first, second] = m_lines.pieces();
+    std::vector<qsizetype> hits;
+    auto search = [&](QByteArrayView piece, qsizetype offset) {
+        for (qsizetype at = piece.indexOf(name); at >= 0; at = piece.indexOf(name, at + 1))
+            hits.push_back(at + offset);
+    };
+    search(first, 0);
+    // A name lying across the two pieces.
+    const qsizetype reach = std::min(name.size() - 1, first.size());
+    QByteArray across = first.last(reach).toByteArray();
+    across.append(second.first(std::min(name.size() - 1, second.size())));
+    for (qsizetype at = across.indexOf(name); at >= 0; at = across.indexOf(name, at + 1))
+        hits.push_back(first.size() - reach + at);
+    search(second, first.size());
+
+    std::vector<ClassHead> heads;
+    qsizetype readLine = -1;
+    for (const qsizetype hit : hits) {
+        const qsizetype line = m_lines.lineOf(hit);
+        if (line == readLine)
+            continue;
+        readLine = line;
+        const std::uint8_t flags = m_states.at(size_t(line));
+        if (!(flags & kCounted))
+            continue;
+        heads.clear();
+        const QByteArrayView text = m_lines.line(line);
+        readClassHeads(text, flags & kStateMask, m_styles, heads);
+        const qsizetype start = m_lines.lineStart(line);
+        for (ClassHead head : heads) {
+            if (text.sliced(head.position, head.length) != name)
+                continue;
+            head.position += start;
+            head.line = line;
+            found.push_back(head);
+        }
+    }
+    return found;
+}

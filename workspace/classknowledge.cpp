@@ -1,0 +1,25 @@
+// The editing pane knows the game's classes: the class index built from the reference
+// panes and the document.
+
+#include "platform/editor/editorclassindex.h"
+#include "platform/editor/plaintextpane.h"
+#include "platform/editor/referencelistreader.h"
+#include "platform/textpane.h"
+#include "workspace/sorrelby.h"
+
+void TKYVProgram::setUpClassKnowledge() {
+    QStringList listNames;
+    QList<TextPane*> panes;
+    for (const PaneRow& row : kPaneTable) {
+        if (!row.dataFile)
+            continue;
+        listNames.append(QString::fromLatin1(row.tabCaption));
+        panes.append(paneOf(row));
+    }
+    classIndex = new EditorClassIndex(ui.editingtext, listNames);
+    classIndex->setObjectName(QStringLiteral("classIndex"));
+    referenceLists = new ReferenceListReader(classIndex->index(), panes, this);
+    referenceLists->setObjectName(QStringLiteral("referenceLists"));
+    // Read after the window is first painted: start-up never waits on it.
+    referenceLists->startAfterFirstPaint(ui.editingtext->editor()->viewport());
+}
