@@ -1,9 +1,12 @@
 // The editing pane knows the game's classes: the class index built from the reference
-// panes and the document.
+// panes and the document, completion of class names, and look-up.
 
+#include "platform/editor/classcompletion.h"
+#include "platform/editor/classlookup.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
+#include "platform/guard.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
@@ -22,4 +25,19 @@ void TKYVProgram::setUpClassKnowledge() {
     referenceLists->setObjectName(QStringLiteral("referenceLists"));
     // Read after the window is first painted: start-up never waits on it.
     referenceLists->startAfterFirstPaint(ui.editingtext->editor()->viewport());
+    new ClassCompletion(ui.editingtext, classIndex);
+    auto* lookup = new ClassLookup(ui.editingtext, classIndex);
+    connect(lookup, &ClassLookup::showListEntry, this, [this](int list, int position, int length) {
+        runGuarded([&] { showListEntry(list, position, length); });
+    });
+}
+
+void TKYVProgram::showListEntry(int list, int position, int length) {
+    const PaneRow* row = paneByTab(list);
+    if (!row || !row->dataFile)
+        return;
+    bringPaneForward(list);
+    TextPane* pane = paneOf(*row);
+    pane->setSelStart(position);
+    pane->setSelLength(length);
 }

@@ -15,9 +15,13 @@ void TKYVProgram::startSearch(int tab) {
     FindDialog1->show();
     FindDialog1->raise();
     FindDialog1->activateWindow();
+    bringPaneForward(tab);
+}
+
+void TKYVProgram::bringPaneForward(int tab) {
     // Selecting the tab here does not bring its pane up through PageControl1Change.
     ui.PageControl1->setCurrentIndex(tab);
-    paneOf(row)->raise();
+    paneOf(kPaneTable[tab])->raise();
 }
 
 void TKYVProgram::FindDialog1Find() {

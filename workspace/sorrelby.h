@@ -94,8 +94,12 @@ public:
     void setUpRecovery();
     // The editing pane's text as a save writes it: its encoding, CR LF line ends.
     QByteArray documentBytes() const;
-    // The editing pane knows the game's classes (workspace/classknowledge.cpp).
+    // The editing pane knows the game's classes: the class index, completion and look-up
+    // (workspace/classknowledge.cpp).
     void setUpClassKnowledge();
+    // Brings a reference pane forward as the Search menu does, with the name at `position`
+    // of its text selected.
+    void showListEntry(int list, int position, int length);
 
     // The editing pane's text is about to be replaced: a copy is kept if it is unsaved.
     void discardingText();
@@ -128,6 +132,9 @@ private:
     void showPaneFromWindowsMenu(int tab);
     void setMoveMode(int tab, bool movable);
     void startSearch(int tab);
+    // Selects a reference pane's tab and brings the pane to the front, its visibility
+    // left as it is.
+    void bringPaneForward(int tab);
     QString documentName() const;
 
     std::array<QMenu*, kPaneCount> m_popups{};
