@@ -8,6 +8,7 @@
 #include <optional>
 
 class ByteFingerprint;
+struct DocumentText;
 class FindDialog;
 class QFileDialog;
 class QMenu;
@@ -30,6 +31,9 @@ public:
     void Save1Click();
     void SaveAs1Click();
     void Exit2Click();
+    // Reads a document into the editing pane as Open does, and makes `path` the current
+    // document path. Throws when the file cannot be read; the pane is unchanged then.
+    void openDocument(const QString& path);
 
     // Tools menu
     void Checkinclasses1Click();
@@ -116,6 +120,10 @@ private:
     void applyOuterSize();
     void wireMenus();
     void buildPopupMenus();
+
+    // Puts a document read from `path` into the editing pane; `path` becomes the current
+    // document path.
+    void showDocument(const QString& path, const DocumentText& document);
 
     // Shared steps of the table-driven commands.
     void showPaneFromWindowsMenu(int tab);
