@@ -50,6 +50,13 @@ void createWindowSet() {
     KYVProgram->show();
 }
 
+void startProgram(const QString& file) {
+    initialiseApplication();
+    createWindowSet();
+    if (!file.isEmpty())
+        runGuarded([&file] { KYVProgram->openDocument(file); });
+}
+
 void destroyWindowSet() {
     delete Form5;
     delete Form2;

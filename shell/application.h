@@ -26,5 +26,10 @@ void initialiseApplication();
 // workspace window.
 void createWindowSet();
 
+// Starts the program once its command line is read: names the application, creates the
+// window set and then, when `file` is not empty, opens that file as File, Open does. A
+// file that cannot be opened is named in the error box, and the start document stays.
+void startProgram(const QString& file);
+
 // Destroys the window set (the end of the program, or of a test).
 void destroyWindowSet();

@@ -1,13 +1,21 @@
 // KYV Wendrake: an editor for game addon configuration files.
 
 #include "shell/application.h"
+#include "shell/commandline.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    initialiseApplication();
-    createWindowSet();
+    // Read before the GUI starts, so that --help and --version need no display.
+    const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (commandLine.action != CommandLine::Action::Start)
+        return answerWithoutWindow(commandLine);
+
+    // The command line is the program's own: Qt is given none of it to read.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    startProgram(commandLine.file);
     const int result = app.exec();
     destroyWindowSet();
     return result;

@@ -126,13 +126,15 @@ void AtomicSaveTest::diskFullAtTheEnd_data() {
     QTest::addColumn<qsizetype>("size");  // bytes of the new file
     QTest::addColumn<qsizetype>("slack"); // file size limit minus `size`
 
-    const std::pair<const char*, qsizetype> sizes[] = {
+    const std::pair<QString, qsizetype> sizes[] = {
         {"small", 64}, {"medium", 100000}, {"large", 2 * 1000 * 1000}};
-    for (const char* command : {"Save", "Save As", "preferences"}) {
+    for (const QString command : {"Save", "Save As", "preferences"}) {
         for (const auto& [name, size] : sizes) {
-            for (const qsizetype slack : {-1, 0, 1})
-                QTest::addRow("%s, %s, limit %+d", command, name, int(slack))
-                    << QString::fromLatin1(command) << size << slack;
+            for (const qsizetype slack : {-1, 0, 1}) {
+                const QString limit = (slack < 0 ? "" : "+") + QString::number(slack);
+                const QString row = QStringLiteral("%1, %2, limit %3").arg(command, name, limit);
+                QTest::newRow(qPrintable(row)) << command << size << slack;
+            }
         }
     }
 }

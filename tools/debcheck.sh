@@ -15,8 +15,9 @@ deb=$(echo "$build"/kyvwendrake_*.deb)
 [ -f "$deb" ] || { echo "no package was built"; exit 1; }
 dpkg-deb --info "$deb"
 
-# Errors fail the step; warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# Errors and warnings (such as a desktop entry that declares a MIME type but takes no
+# file) fail the step; the rest is shown.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 if dpkg-query -W -f='${Status}' kyvwendrake 2>/dev/null | grep -q 'install ok installed'; then
     echo "kyvwendrake is installed already; remove it first"

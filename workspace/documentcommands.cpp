@@ -81,9 +81,17 @@ void TKYVProgram::Open1Click() {
     } catch (const FileOpenFailure&) {
         return; // cancelled, or a name that cannot be opened: nothing changes
     }
+    showDocument(name, document);
+}
+
+void TKYVProgram::openDocument(const QString& path) {
+    showDocument(path, readDocument(path));
+}
+
+void TKYVProgram::showDocument(const QString& path, const DocumentText& document) {
     discardingText();
     ui.editingtext->setDocument(document);
-    ui.saveloadbox->setText(name);
+    ui.saveloadbox->setText(path);
     textIsClean();
 }
 

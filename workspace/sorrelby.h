@@ -9,6 +9,7 @@
 
 class ByteFingerprint;
 class EditorClassIndex;
+struct DocumentText;
 class FindDialog;
 class QFileDialog;
 class QMenu;
@@ -32,6 +33,9 @@ public:
     void Save1Click();
     void SaveAs1Click();
     void Exit2Click();
+    // Reads a document into the editing pane as Open does, and makes `path` the current
+    // document path. Throws when the file cannot be read; the pane is unchanged then.
+    void openDocument(const QString& path);
 
     // Tools menu
     void Checkinclasses1Click();
@@ -127,6 +131,10 @@ private:
     void applyOuterSize();
     void wireMenus();
     void buildPopupMenus();
+
+    // Puts a document read from `path` into the editing pane; `path` becomes the current
+    // document path.
+    void showDocument(const QString& path, const DocumentText& document);
 
     // Shared steps of the table-driven commands.
     void showPaneFromWindowsMenu(int tab);

@@ -2,19 +2,23 @@
 # Checks the program as a desktop installs it.
 #
 #   check.sh install CMAKE BUILD_DIR DATA_DIR
-#       installs the build into a temporary DESTDIR (prefix /opt/kyvwendrake, to show that
-#       nothing depends on /usr), checks that exactly the expected files were installed,
-#       then checks the installation as below.
+#       installs the build into a temporary DESTDIR (prefix "/opt/KYV Wendrake", to show
+#       that nothing depends on /usr or on a path without spaces), checks that exactly the
+#       expected files were installed, then checks the installation as below.
 #   check.sh installed PREFIX DATA_DIR
 #       checks an existing installation (e.g. /usr after installing the Debian package).
 #
-# Checks: the desktop entry and AppStream data validate; every installed file is there,
-# with the right kind and content; the launcher starts the program on a virtual X display
-# (Xvfb) with a temporary HOME: one window "KYV Wendrake" appears and no error box (a
-# missing or unreadable data file would show one), the program runs in the user's data
-# folder holding the nine data files, and the default preferences file was written. A
-# second start keeps a reference list and a preferences file of the user's own, and the
-# program reads that preferences file (window size code 0: 640 x 455).
+# Checks: the desktop entry and AppStream data validate, and the entry starts the installed
+# launcher by its absolute path with a file; every installed file is there, with the right
+# kind and content; --version answers through the launcher without a display and prepares
+# nothing; the launcher starts the program on a virtual X display (Xvfb) with a temporary
+# HOME: one window "KYV Wendrake" appears and no error box (a missing or unreadable data
+# file would show one), the program runs in the user's data folder holding the nine data
+# files, and the default preferences file was written. A second start keeps a reference
+# list and a preferences file of the user's own, and the program reads that preferences
+# file (window size code 0: 640 x 455). A third start runs the desktop entry's command
+# with a document named relative to the folder it is started in: the document is in the
+# editing pane as the current document, so that text typed there and Ctrl+S land in it.
 set -euo pipefail
 
 mode=$1
@@ -63,10 +67,11 @@ fail() {
 case $mode in
 install)
     cmake=$1 build=$2 data=$3
-    prefix=/opt/kyvwendrake
+    prefix="/opt/KYV Wendrake"
     DESTDIR="$work/dest" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
         { cat "$work/install.log"; exit 1; }
     root="$work/dest$prefix"
+    destdir="$work/dest"
     # Exactly the expected files, nothing else.
     (cd "$work/dest" && find . ! -type d | sed 's|^\./||' | sort) >"$work/found"
     printf "${prefix#/}/%s\n" "${installed_files[@]}" | sort >"$work/expected"
@@ -74,6 +79,7 @@ install)
     ;;
 installed)
     root=$1 data=$2
+    prefix=$root destdir=
     ;;
 *)
     echo "usage: check.sh install CMAKE BUILD_DIR DATA_DIR | check.sh installed PREFIX DATA_DIR"
@@ -89,8 +95,11 @@ desktop-file-validate "$root/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not validate"
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" ||
     fail "the AppStream data do not validate"
-grep -qx 'Exec=kyvwendrake' "$root/share/applications/$app_id.desktop" ||
-    fail "the desktop entry does not start the launcher"
+# The launcher by its absolute path, quoted where the path holds a space, and the file.
+launcher_command="$prefix/bin/kyvwendrake"
+[[ $launcher_command == *' '* ]] && launcher_command="\"$launcher_command\""
+grep -qxF "Exec=$launcher_command %f" "$root/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not start the launcher at $prefix/bin with a file"
 for name in "${data_files[@]}"; do
     cmp -s "$data/$name" "$root/share/kyvwendrake/$name" || fail "share/kyvwendrake/$name differs"
 done
@@ -110,22 +119,35 @@ grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "th
 gzip -t "$root/share/man/man1/kyvwendrake.1.gz" "$root/share/doc/kyvwendrake/changelog.gz" ||
     fail "a compressed page is damaged"
 
+# --- --version through the launcher: no display, nothing prepared in HOME ---
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME \
+          -u XDG_CONFIG_HOME HOME="$work/quiet" "$root/bin/kyvwendrake" --version 2>&1) ||
+    fail "kyvwendrake --version failed: $version"
+[[ $version == "KYV Wendrake "[0-9]* ]] || fail "kyvwendrake --version printed: $version"
+[ ! -e "$work/quiet" ] || fail "kyvwendrake --version prepared the user's folders"
+
 # --- starting the installed program through its launcher ---
 . "$(dirname "$0")/../../tools/xvfb.sh"
 start_xvfb "$work" 1280x1024x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
 mkdir -m 700 "$work/runtime"
 
-# Starts the launcher with HOME=$work/home and the given environment, waits for the
+# The command that starts the program: the launcher, or what `launch` names.
+launch=("$root/bin/kyvwendrake")
+# The folder it is started in.
+launch_folder=$work
+
+# Starts the command with HOME=$work/home and the given environment, waits for the
 # workspace window and checks the window set: one window of the given size, no error box,
-# the program running in the folder DATA_FOLDER.
+# the program running in the folder DATA_FOLDER. The program is left running, its window
+# in $window.
 start() {
     local size=$1 data_folder=$2
     shift 2
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
-        HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$@" \
-        "$root/bin/kyvwendrake" >"$work/program.log" 2>&1 &
+    (cd "$launch_folder" &&
+        exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
+            HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$@" \
+            "${launch[@]}" >"$work/program.log" 2>&1) &
     app=$!
-    local window
     window=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$app" --name '^KYV Wendrake$' |
              head -n 1) || true
     if [ -z "$window" ]; then
@@ -134,14 +156,22 @@ start() {
         return
     fi
     sleep 1
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$app" --name '.' | wc -l)
+    visible_windows
     eval "$(xdotool getwindowgeometry --shell "$window")"
     echo "window at $X,$Y size ${WIDTH}x$HEIGHT; visible windows of the program: $windows"
     [ "$windows" -eq 1 ] || fail "$windows visible windows (an error box at start-up?)"
     [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "window size ${WIDTH}x$HEIGHT, expected $size (an error box in front?)"
     [ "$(readlink "/proc/$app/cwd")" = "$data_folder" ] ||
         fail "the program runs in $(readlink "/proc/$app/cwd"), not in $data_folder"
+}
+
+# The number of the program's visible windows, in $windows.
+visible_windows() {
+    windows=$(xdotool search --onlyvisible --pid "$app" --name '.' | wc -l)
+}
+
+stop() {
+    [ -n "${app:-}" ] || return 0
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=
@@ -150,6 +180,7 @@ start() {
 # First start with the default folders under HOME.
 mkdir "$work/home"
 start 800x575 "$work/home/.local/share/kyvwendrake"
+stop
 for name in "${data_files[@]}"; do
     cmp -s "$data/$name" "$work/home/.local/share/kyvwendrake/$name" ||
         fail "the user's data folder has no copy of $name"
@@ -166,6 +197,7 @@ printf 'MyOwnAmmo\r\nMyOtherAmmo\r\n' >"$own_data/ammos.kyv"
 cp "$own_data/ammos.kyv" "$work/own-ammos.kyv"
 printf '0\r\nTEMPLATE' >"$work/xdg-config/kyvwendrake.cfg"
 start 640x455 "$own_data" XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
+stop
 cmp -s "$work/own-ammos.kyv" "$own_data/ammos.kyv" ||
     fail "the user's own ammos.kyv was replaced"
 for name in "${data_files[@]:1}"; do
@@ -173,6 +205,31 @@ for name in "${data_files[@]:1}"; do
 done
 [ "$(cat "$work/xdg-config/kyvwendrake.cfg")" = $'0\r\nTEMPLATE' ] ||
     fail "the user's preferences file was changed"
+
+# The desktop entry's command, as a file manager runs it for a document (found under
+# DESTDIR when installed there), with the document named relative to the folder it is
+# started in, which the launcher leaves for the data folder.
+# (The paths checked here need quotes at most, no escapes.)
+command=$(sed -n 's/^Exec=//p' "$root/share/applications/$app_id.desktop")
+command=${command% %f}
+command=${command#\"}
+launch=("$destdir${command%\"}" addon/Config.cpp)
+launch_folder="$work/documents"
+mkdir -p "$launch_folder/addon"
+document="$launch_folder/addon/Config.cpp"
+printf 'class FromTheCommandLine {};\r\n' >"$document"
+start 800x575 "$work/home/.local/share/kyvwendrake"
+if [ -n "$window" ]; then
+    xdotool windowfocus --sync "$window"
+    xdotool type --delay 20 'class Typed {};'
+    xdotool key --delay 100 Return ctrl+s
+    sleep 1
+    visible_windows
+    [ "$windows" -eq 1 ] || fail "Ctrl+S opened a dialog: the document given was not the current one"
+    grep -q 'class Typed {};' "$document" && grep -q 'class FromTheCommandLine {};' "$document" ||
+        fail "the document given is not the one in the editing pane: $(cat -A "$document")"
+fi
+stop
 
 [ $status -eq 0 ] && echo "PASS"
 exit $status
