@@ -4,6 +4,7 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
+#include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
@@ -42,7 +43,15 @@ struct Fixture {
         window->show();
         pane = window->ui.editingtext;
         pane->setDocument(document);
+        settle();
+    }
+    // Events handled until the document's classes are read, as they are while the program
+    // is idle after a load: the check is timed, not the reading that goes on beside it in
+    // steps of a few milliseconds.
+    void settle() {
         QApplication::processEvents();
+        while (!window->classIndex->index().document().isCurrent())
+            QApplication::processEvents();
     }
 };
 
@@ -77,7 +86,7 @@ void BraceCheckAfterLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         f.pane->setDocument(f.document);
-        QApplication::processEvents();
+        f.settle();
         state.ResumeTiming();
         check(state);
     }
@@ -90,7 +99,7 @@ void BraceCheckAfterEdit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         edit.step();
-        QApplication::processEvents();
+        f.settle();
         state.ResumeTiming();
         check(state);
     }

@@ -4,6 +4,7 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
+#include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
 #include "workspace/sorrelby.h"
@@ -146,7 +147,9 @@ int memoryChild(const QString& path) {
     QApplication::processEvents();
     if (!path.isEmpty()) {
         openInPane(window->ui.editingtext, path);
-        QApplication::processEvents();
+        // The document's classes are read while the program is idle: they count too.
+        while (!window->classIndex->index().document().isCurrent())
+            QApplication::processEvents();
     }
     std::printf("%lld\n", static_cast<long long>(peakKilobytes()));
     return 0;

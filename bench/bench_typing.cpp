@@ -6,6 +6,7 @@
 #include "benchkeys.h"
 #include "benchratios.h"
 #include "platform/editor/configlexer.h"
+#include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "workspace/sorrelby.h"
 
@@ -46,6 +47,10 @@ struct Fixture {
         bigEditor = big->codeEditor();
         smallEditor = small->codeEditor();
         QApplication::processEvents();
+        // The document's classes are read while the program is idle after a load: keys
+        // typed once they are read are what is measured here.
+        while (!window->classIndex->index().document().isCurrent())
+            QApplication::processEvents();
     }
 };
 

@@ -16,7 +16,7 @@ public:
     // Names given to the list at a time: the first of those that fit, in the list's order.
     // The list is given again as the author types on, so that it holds only the names that
     // fit what is typed.
-    static constexpr int kListLimit = 200;
+    static constexpr int kListLimit = 100;
 
     ClassCompletion(PlainTextPane* pane, EditorClassIndex* index);
 

@@ -64,6 +64,7 @@ public:
     bool isCurrent() const { return m_pending.line < 0 && m_dirty.empty(); }
 
     const Names& names() const { return m_names; }
+    const DocumentLines& lines() const { return m_lines; }
     // The counts of exactly `name`, or null when the document does not declare it.
     const Counts* find(const std::string& name) const;
     // The first name whose letters, compared as capitals, begin with `prefix`'s.

@@ -16,7 +16,7 @@ class EditorClassIndex : public QObject {
     Q_OBJECT
 public:
     // Bytes of the document read in one idle step.
-    static constexpr qsizetype kStepBytes = 512 * 1024;
+    static constexpr qsizetype kStepBytes = 256 * 1024;
 
     EditorClassIndex(PlainTextPane* pane, const QStringList& listNames);
 
