@@ -4,7 +4,9 @@
 # temporary HOME and XDG folders, then
 #   docs/workspace.png  the workspace window: Search, Ammo, a find text, Find Next, so that
 #                       the ammunition pane is in front with a match selected;
-#   docs/help.png       the Help window (Ctrl+H).
+#   docs/help.png       the Help window (Ctrl+H);
+#   docs/completion.png the workspace window with the class name list open in the editing
+#                       pane, below a value being typed.
 # Needs Xvfb, xdotool and ImageMagick's import (tools/setup.sh installs them).
 # Usage: tools/screenshot.sh [FIND_TEXT]   (default: "GrenadeBase")
 set -euo pipefail
@@ -65,9 +67,22 @@ mkdir -p docs
 import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
        -strip docs/workspace.png
 
+# The find dialog closed, a click on a line near the top of the editing pane, a new line
+# after it, and a value typed up to the second letter of a class name: the list opens.
+xdotool windowfocus --sync "$finder"
+xdotool key Escape
 xdotool windowfocus --sync "$workspace"
+eval "$(xdotool getwindowgeometry --shell "$workspace")"
+xdotool mousemove "$((X + 60))" "$((Y + 110))" click 1
+xdotool key End Return
+xdotool type --delay 60 'ammoType = "Bu'
+sleep 1
+import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -strip docs/completion.png
+xdotool key Escape
+
 xdotool key ctrl+h
 help=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Help$' | head -n 1)
 sleep 1
 import -window "$help" -strip docs/help.png
-echo "wrote docs/workspace.png and docs/help.png"
+
+echo "wrote docs/workspace.png, docs/help.png and docs/completion.png"
