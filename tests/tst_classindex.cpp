@@ -142,11 +142,18 @@ void ClassIndexTest::bundledLists() {
     QTRY_VERIFY(reader->isDone());
     const ClassIndex& index = KYVProgram->classIndex->index();
     QCOMPARE(index.listCount(), 7);
+    QVERIFY(index.complete(QString(), 100000).size() > 300);
+    // A class of each list, found in that list only.
+    const char* const known[] = {"BulletBase", "RifleBase", "TruckBase", "CarBase",
+                                 "PlaneBase",  "BoatBase",  "CrateBase"};
     for (int list = 0; list < index.listCount(); ++list) {
-        QVERIFY2(index.hasList(list), qPrintable(index.listName(list)));
-        const auto names = index.complete(QString(), 100000);
-        QVERIFY(names.size() > 100);
+        const auto hits = index.listEntries(QString::fromLatin1(known[list]));
+        QCOMPARE(hits.size(), size_t(1));
+        QCOMPARE(hits[0].list, list);
     }
+    QCOMPARE(index.listName(6), QStringLiteral("Misc"));
+    QCOMPARE(index.listEntries(QStringLiteral("CrateBase"))[0].line.toString(),
+             QStringLiteral("CrateBase : MiscObjectBase - Container with an inventory."));
     const auto bullet = index.listEntries(QStringLiteral("BulletBase"));
     QCOMPARE(bullet.size(), size_t(1));
     QCOMPARE(index.listName(bullet[0].list), QStringLiteral("Ammo"));

@@ -2,6 +2,7 @@
 
 #include "platform/editor/plaintextpane.h"
 
+#include <QEvent>
 #include <Qsci/qsciscintilla.h>
 #include <limits>
 
@@ -31,11 +32,20 @@ EditorClassIndex::EditorClassIndex(PlainTextPane* pane, const QStringList& listN
         m_index.document().reset();
         schedule();
     });
-    schedule();
+    pane->codeEditor()->viewport()->installEventFilter(this);
+}
+
+bool EditorClassIndex::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        watched->removeEventFilter(this);
+        schedule();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void EditorClassIndex::schedule() {
-    if (!m_idle.isActive())
+    if (m_painted && !m_idle.isActive())
         m_idle.start();
 }
 

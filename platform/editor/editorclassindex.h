@@ -10,8 +10,9 @@ class PlainTextPane;
 
 // The class index of a code editor: the lists it is given, and the classes of the editor's
 // document, followed as the text changes. A change is told before it happens, while the
-// old text is still there; what it touched is read while the program is idle, in steps
-// small enough never to hold up a key, or at once when a user waits on it (catchUp).
+// old text is still there; what it touched is read while the program is idle, once the
+// editor has first been painted, in steps small enough never to hold up a key, or at once
+// when a user waits on it (catchUp).
 class EditorClassIndex : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
     // Reads everything still unread, however long it takes.
     void readAll();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void schedule();
     void step();
@@ -38,4 +42,5 @@ private:
     EditorLines m_lines;
     ClassIndex m_index;
     QTimer m_idle;
+    bool m_painted = false; // the editor has been painted: idle reading may begin
 };
