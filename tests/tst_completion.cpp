@@ -3,6 +3,7 @@
 #include "modalanswerer.h"
 #include "platform/editor/classcompletion.h"
 #include "platform/editor/classlookup.h"
+#include "platform/editor/dwelltips.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
@@ -305,7 +306,7 @@ void CompletionTest::restingTheMouseShowsTheTip() {
     const long x = positionOf("x");
     QTest::mouseMove(code()->viewport(), QPoint(int(send(Sci::SCI_POINTXFROMPOSITION, 0, x)) + 2,
                                                 int(send(Sci::SCI_POINTYFROMPOSITION, 0, x)) + 4));
-    QTest::qWait(ClassLookup::kDwellTime * 2);
+    QTest::qWait(DwellTips::kDwellTime * 2);
     QVERIFY(!send(Sci::SCI_CALLTIPACTIVE));
 }
 

@@ -2,6 +2,7 @@
 // highlighting, colouring below the size limit, and the change signals.
 
 #include "modalanswerer.h"
+#include "platform/editor/codechecks.h"
 #include "platform/editor/configlexer.h"
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
@@ -243,6 +244,8 @@ void EditingPaneTest::braceHighlight() {
     editing()->setSelStart(typedAt);
     QTest::keyClicks(editing()->editor(), text.mid(typedAt, 1));
     QCOMPARE(editing()->isColoured(), coloured);
+    // The faults marked first: their margin moves the text.
+    QTRY_VERIFY(KYVProgram->codeChecks->isIdle());
 
     const QRect braceCell = characterCell(brace);
     const QRect partnerCell = partner >= 0 ? characterCell(partner) : QRect();

@@ -1,8 +1,11 @@
 // The editing pane knows the game's classes: the class index built from the reference
-// panes and the document, completion of class names, and look-up.
+// panes and the document, completion of class names, look-up, and the checks that mark
+// faults where they stand.
 
 #include "platform/editor/classcompletion.h"
 #include "platform/editor/classlookup.h"
+#include "platform/editor/codechecks.h"
+#include "platform/editor/dwelltips.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
@@ -27,6 +30,12 @@ void TKYVProgram::setUpClassKnowledge() {
     referenceLists->startAfterFirstPaint(ui.editingtext->editor()->viewport());
     new ClassCompletion(ui.editingtext, classIndex);
     auto* lookup = new ClassLookup(ui.editingtext, classIndex);
+    codeChecks = new CodeChecks(ui.editingtext, classIndex, referenceLists);
+    codeChecks->setObjectName(QStringLiteral("codeChecks"));
+    // Resting the mouse on the text: the fault marked there, then the class named there.
+    auto* tips = new DwellTips(ui.editingtext->codeEditor());
+    tips->addSource([checks = codeChecks](long position) { return checks->messageAt(position); });
+    tips->addSource([lookup](long position) { return lookup->tipAt(position); });
     connect(lookup, &ClassLookup::showListEntry, this, [this](int list, int position, int length) {
         runGuarded([&] { showListEntry(list, position, length); });
     });

@@ -8,6 +8,7 @@
 #include <optional>
 
 class ByteFingerprint;
+class CodeChecks;
 class EditorClassIndex;
 struct DocumentText;
 class FindDialog;
@@ -119,6 +120,7 @@ public:
     RecoveryStore* recovery = nullptr;             // recovery copies of unsaved text
     EditorClassIndex* classIndex = nullptr;        // the classes the editing pane knows
     ReferenceListReader* referenceLists = nullptr; // reads the reference panes into it
+    CodeChecks* codeChecks = nullptr;              // marks the document's faults
 
     // Control name of the reference pane that Find Next searches; empty at start.
     QString searchTarget;

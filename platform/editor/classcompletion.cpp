@@ -82,7 +82,7 @@ void ClassCompletion::registerPictures() {
 }
 
 bool ClassCompletion::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pane->codeEditor() && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == m_pane->codeEditor()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::ControlModifier) {
             complete();

@@ -8,9 +8,9 @@ char16_t capital(char16_t c) {
     return c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c;
 }
 
-// Compares the first `length` letters of `a` with `prefix` as capitals: whether `a` begins
-// with it (0), or sorts before (<0) or after (>0) the names that do.
-int comparePrefix(QStringView a, QStringView prefix) {
+} // namespace
+
+int compareClassPrefix(QStringView a, QStringView prefix) {
     const qsizetype common = std::min(a.size(), prefix.size());
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t x = capital(a[i].unicode());
@@ -20,6 +20,8 @@ int comparePrefix(QStringView a, QStringView prefix) {
     }
     return a.size() < prefix.size() ? -1 : 0;
 }
+
+namespace {
 
 // One source's names that begin with a prefix, in order.
 struct Cursor {
@@ -33,43 +35,59 @@ struct Cursor {
 } // namespace
 
 int compareClassNames(QStringView a, QStringView b) {
-    if (const int c = comparePrefix(a, b.first(std::min(a.size(), b.size()))); c != 0)
+    if (const int c = compareClassPrefix(a, b.first(std::min(a.size(), b.size()))); c != 0)
         return c;
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return a.compare(b);
 }
 
-ClassIndex::ClassIndex(const QStringList& listNames, const DocumentLines& document)
-    : m_document(document) {
-    for (const QString& name : listNames) {
-        List list;
-        list.name = name;
-        m_lists.push_back(std::move(list));
-    }
+ListEntries::ListEntries(QString text, std::vector<ListEntry> entries)
+    : m_text(std::move(text))
+    , m_entries(std::move(entries)) {
+    m_order.resize(m_entries.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = qint32(i);
+    std::stable_sort(m_order.begin(), m_order.end(), [this](qint32 a, qint32 b) {
+        return compareClassNames(nameOf(a), nameOf(b)) < 0;
+    });
 }
 
-void ClassIndex::setList(int index, QString text, std::vector<ListEntry> entries) {
-    List& list = m_lists[size_t(index)];
-    list.text = std::move(text);
-    list.entries = std::move(entries);
-    list.order.resize(list.entries.size());
-    for (size_t i = 0; i < list.order.size(); ++i)
-        list.order[i] = qint32(i);
-    std::stable_sort(list.order.begin(), list.order.end(), [&list](qint32 a, qint32 b) {
-        return compareClassNames(list.nameOf(a), list.nameOf(b)) < 0;
-    });
-    list.read = true;
+std::vector<qint32>::const_iterator ListEntries::lowerBound(QStringView name) const {
+    return std::partition_point(m_order.begin(), m_order.end(),
+                                [&](qint32 e) { return compareClassNames(nameOf(e), name) < 0; });
+}
+
+bool ListEntries::has(QStringView name) const {
+    const auto at = lowerBound(name);
+    return at != m_order.end() && nameOf(*at) == name;
+}
+
+ClassIndex::ClassIndex(const QStringList& listNames, const DocumentLines& document)
+    : m_names(listNames)
+    , m_lists(size_t(listNames.size()))
+    , m_document(document) {}
+
+void ClassIndex::setList(int list, QString text, std::vector<ListEntry> entries) {
+    m_lists[size_t(list)] =
+        std::make_shared<const ListEntries>(std::move(text), std::move(entries));
+}
+
+size_t ClassIndex::entryCount() const {
+    size_t count = 0;
+    for (const auto& list : m_lists)
+        count += list ? list->size() : 0;
+    return count;
 }
 
 std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int limit) const {
     struct ListCursor : Cursor {
-        const List* list;
+        const ListEntries* list;
         int number;
         QStringView prefix;
         std::vector<qint32>::const_iterator at;
         bool atEnd() const override {
-            return at == list->order.end() || comparePrefix(list->nameOf(*at), prefix) != 0;
+            return at == list->order().end() || compareClassPrefix(list->nameOf(*at), prefix) != 0;
         }
         QString name() const override { return list->nameOf(*at).toString(); }
         ClassIndex::Source source() const override { return number; }
@@ -83,8 +101,8 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
         bool atEnd() const override {
             if (at == names->end() || at->first.size() < size_t(prefix.size()))
                 return true;
-            return comparePrefix(QString::fromLatin1(at->first.data(), prefix.size()),
-                                 QString::fromLatin1(prefix)) != 0;
+            return compareClassPrefix(QString::fromLatin1(at->first.data(), prefix.size()),
+                                      QString::fromLatin1(prefix)) != 0;
         }
         QString name() const override { return QString::fromLatin1(at->first); }
         // A name the document only declares with `class Name;` counts after the lists.
@@ -96,15 +114,15 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
 
     std::vector<ListCursor> lists;
     for (size_t i = 0; i < m_lists.size(); ++i) {
-        const List& list = m_lists[i];
-        if (!list.read)
+        const ListEntries* list = m_lists[i].get();
+        if (!list)
             continue;
         ListCursor cursor;
-        cursor.list = &list;
+        cursor.list = list;
         cursor.number = int(i);
         cursor.prefix = prefix;
-        cursor.at = std::partition_point(list.order.begin(), list.order.end(), [&](qint32 e) {
-            return comparePrefix(list.nameOf(e), prefix) < 0;
+        cursor.at = std::partition_point(list->order().begin(), list->order().end(), [&](qint32 e) {
+            return compareClassPrefix(list->nameOf(e), prefix) < 0;
         });
         lists.push_back(cursor);
     }
@@ -161,16 +179,14 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
 std::vector<ClassIndex::ListHit> ClassIndex::listEntries(QStringView name) const {
     std::vector<ListHit> hits;
     for (size_t i = 0; i < m_lists.size(); ++i) {
-        const List& list = m_lists[i];
-        if (!list.read)
+        const ListEntries* list = m_lists[i].get();
+        if (!list)
             continue;
-        auto at = std::partition_point(list.order.begin(), list.order.end(), [&](qint32 e) {
-            return compareClassNames(list.nameOf(e), name) < 0;
-        });
-        for (; at != list.order.end() && list.nameOf(*at) == name; ++at) {
-            const ListEntry& entry = list.entries[size_t(*at)];
-            hits.push_back(
-                {int(i), entry, QStringView(list.text).sliced(entry.lineStart, entry.lineLength)});
+        for (auto at = list->lowerBound(name);
+             at != list->order().end() && list->nameOf(*at) == name; ++at) {
+            const ListEntry& entry = list->entry(*at);
+            hits.push_back({int(i), entry,
+                            QStringView(list->text()).sliced(entry.lineStart, entry.lineLength)});
         }
     }
     return hits;

@@ -5,7 +5,33 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+// One reference list's entries as read, sorted by name: never changed once made, so that it
+// can be read anywhere, a worker thread included, while the index takes a newer one.
+class ListEntries {
+public:
+    ListEntries(QString text, std::vector<ListEntry> entries);
+
+    const QString& text() const { return m_text; }
+    size_t size() const { return m_entries.size(); }
+    QStringView nameOf(qint32 entry) const {
+        const ListEntry& e = m_entries[size_t(entry)];
+        return QStringView(m_text).sliced(e.nameStart, e.nameLength);
+    }
+    const ListEntry& entry(qint32 entry) const { return m_entries[size_t(entry)]; }
+    // Entries by name, in the order of the completion list.
+    const std::vector<qint32>& order() const { return m_order; }
+    // The first entry of `order()` whose name does not sort before `name`.
+    std::vector<qint32>::const_iterator lowerBound(QStringView name) const;
+    bool has(QStringView name) const;
+
+private:
+    QString m_text;
+    std::vector<ListEntry> m_entries;
+    std::vector<qint32> m_order;
+};
 
 // The classes the editor knows: the entries of the reference lists, each list a source of
 // its own, and the classes the document declares.
@@ -13,17 +39,22 @@ class ClassIndex {
 public:
     // Where a name comes from: a list by its number, or the document.
     using Source = int;
+    using Lists = std::vector<std::shared_ptr<const ListEntries>>;
 
     ClassIndex(const QStringList& listNames, const DocumentLines& document);
 
     int listCount() const { return int(m_lists.size()); }
-    QString listName(int list) const { return m_lists[size_t(list)].name; }
+    QString listName(int list) const { return m_names[list]; }
     // The source that stands for the document.
     Source documentSource() const { return listCount(); }
 
     // Takes a list's entries, read from `text`, which is kept, in place of what it had.
     void setList(int list, QString text, std::vector<ListEntry> entries);
-    bool hasList(int list) const { return m_lists[size_t(list)].read; }
+    bool hasList(int list) const { return m_lists[size_t(list)] != nullptr; }
+    // The lists as they are now (null where a list is not read yet), to be read anywhere.
+    const Lists& lists() const { return m_lists; }
+    // Entries in all lists.
+    size_t entryCount() const;
 
     DocumentClasses& document() { return m_document; }
     const DocumentClasses& document() const { return m_document; }
@@ -47,20 +78,13 @@ public:
     std::vector<ListHit> listEntries(QStringView name) const;
 
 private:
-    struct List {
-        QString name;
-        QString text;
-        std::vector<ListEntry> entries;
-        std::vector<qint32> order; // entries by name, in the completion list's order
-        bool read = false;
-        QStringView nameOf(qint32 entry) const {
-            const ListEntry& e = entries[size_t(entry)];
-            return QStringView(text).sliced(e.nameStart, e.nameLength);
-        }
-    };
-    std::vector<List> m_lists;
+    QStringList m_names;
+    Lists m_lists;
     DocumentClasses m_document;
 };
 
 // The order of the completion list: letters compared as capitals, then as written.
 int compareClassNames(QStringView a, QStringView b);
+// Whether `name` begins with `prefix`, letters compared as capitals (0), or sorts before
+// (<0) or after (>0) the names that do.
+int compareClassPrefix(QStringView name, QStringView prefix);

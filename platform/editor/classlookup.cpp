@@ -19,11 +19,6 @@ ClassLookup::ClassLookup(PlainTextPane* pane, EditorClassIndex* index)
     , m_pane(pane)
     , m_index(index) {
     QsciScintilla* editor = pane->codeEditor();
-    editor->SendScintilla(Sci::SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(kDwellTime));
-    connect(editor, &QsciScintillaBase::SCN_DWELLSTART, this,
-            [this](int position) { dwellStarted(position); });
-    connect(editor, &QsciScintillaBase::SCN_DWELLEND, this,
-            [this] { m_pane->codeEditor()->SendScintilla(Sci::SCI_CALLTIPCANCEL); });
     editor->installEventFilter(this);
     editor->viewport()->installEventFilter(this);
 }
@@ -55,19 +50,6 @@ QString ClassLookup::tipFor(const QByteArray& name) const {
     return lines.join(QLatin1Char('\n'));
 }
 
-void ClassLookup::dwellStarted(int position) {
-    if (position < 0)
-        return;
-    const QByteArray name = nameAt(position);
-    const QString tip = tipFor(name);
-    if (tip.isEmpty())
-        return;
-    QsciScintilla* editor = m_pane->codeEditor();
-    const long start = ClassName::around(*editor, position).start;
-    editor->SendScintilla(Sci::SCI_CALLTIPSHOW, static_cast<uintptr_t>(start),
-                          tip.toUtf8().constData());
-}
-
 bool ClassLookup::goToClass(long position) {
     const QByteArray name = nameAt(position);
     if (name.isEmpty())
@@ -91,15 +73,20 @@ bool ClassLookup::goToClass(long position) {
 }
 
 bool ClassLookup::eventFilter(QObject* watched, QEvent* event) {
+    // The kind of event first: while the editor is destroyed, its viewport still sends
+    // events, and the editor is no editor any more.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
+        return QObject::eventFilter(watched, event);
     QsciScintilla* editor = m_pane->codeEditor();
-    if (watched == editor && event->type() == QEvent::KeyPress) {
+    if (watched == editor && type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F12 && key->modifiers() == Qt::NoModifier) {
             goToClass(editor->SendScintilla(Sci::SCI_GETCURRENTPOS));
             return true;
         }
     }
-    if (watched == editor->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == editor->viewport() && type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier) {
             const QPoint at = mouse->position().toPoint();

@@ -11,6 +11,55 @@
 
 namespace {
 
+// What the lexer keeps in a line's state: the scanner's state in the low bits, and above it
+// what folding needs to go on from there.
+constexpr int kScanStateBits = 4;
+constexpr int kScanStateMask = (1 << kScanStateBits) - 1;
+
+// Fold levels Scintilla can hold above its base.
+constexpr int kDeepest =
+    QsciScintillaBase::SC_FOLDLEVELNUMBERMASK - QsciScintillaBase::SC_FOLDLEVELBASE;
+
+// How deep the text is in braces, and whether a class head waits for its block: a class
+// block folds from its class line, whichever line its brace is on.
+struct FoldState {
+    int depth = 0;
+    bool awaitingBlock = false;
+
+    int level() const { return depth + (awaitingBlock ? 1 : 0); }
+    int pack() const { return (std::min(depth, 1 << 20) << 1) | (awaitingBlock ? 1 : 0); }
+    static FoldState unpack(int packed) { return {packed >> 1, (packed & 1) != 0}; }
+
+    // Takes one styled byte.
+    void take(unsigned char c, char style) {
+        using namespace ConfigSyntax;
+        switch (style) {
+        case ClassName:
+        case BaseClass:
+            awaitingBlock = true;
+            return;
+        case Operator:
+            if (c == '{')
+                ++depth;
+            else if (c == '}')
+                depth = std::max(0, depth - 1);
+            if (c != ':')
+                awaitingBlock = false;
+            return;
+        case Comment:
+        case Preprocessor:
+            return;
+        case Default:
+            if (c <= ' ')
+                return; // blanks and line ends
+            awaitingBlock = false;
+            return;
+        default:
+            awaitingBlock = false;
+        }
+    }
+};
+
 // Lines are styled in pieces of about this many bytes (a longer line is one piece), so
 // that the buffer of styles stays small whatever the document's size.
 constexpr long kPieceBytes = 256 * 1024;
@@ -146,8 +195,10 @@ void ConfigLexer::styleText(int start, int end) {
     long pos = lineStart(line);
     const long lastLine = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, to - 1);
     const long stop = lineStart(lastLine + 1);
-    int state =
+    const int lineState =
         line > 0 ? int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : 0;
+    int state = lineState & kScanStateMask;
+    FoldState fold = FoldState::unpack(lineState >> kScanStateBits);
 
     startStyling(int(pos));
     while (pos < stop) {
@@ -165,11 +216,30 @@ void ConfigLexer::styleText(int start, int end) {
             return;
         if (m_styles.size() < n)
             m_styles.resize(n);
-        state = ConfigSyntax::scanConfig(text, n, state, m_styles.data(), [&](int lineState) {
-            ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line),
-                              long(lineState));
-            ++line;
-        });
+        size_t lineBegin = 0;
+        // The fold level of the line read up to `end`, set as the line is styled.
+        auto foldLine = [&](size_t end) {
+            const int level = fold.level();
+            for (size_t i = lineBegin; i < end; ++i)
+                fold.take(text[i], m_styles[i]);
+            const int next = fold.level();
+            int flags = std::min(level, kDeepest) + QsciScintillaBase::SC_FOLDLEVELBASE;
+            if (next > level)
+                flags |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+            ed->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line),
+                              long(flags));
+            lineBegin = end;
+        };
+        state = ConfigSyntax::scanConfig(
+            text, n, state, m_styles.data(), [&](int scanState, size_t end) {
+                foldLine(end);
+                ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE,
+                                  static_cast<unsigned long>(line),
+                                  long(scanState | fold.pack() << kScanStateBits));
+                ++line;
+            });
+        if (lineBegin < n) // the last line, which has no line end
+            foldLine(n);
         ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(n),
                           static_cast<const char*>(m_styles.data()));
         pos = pieceEnd;

@@ -105,8 +105,9 @@ inline bool isKeyword(const unsigned char* w, size_t length, bool* isClass) {
 }
 
 // Styles s[0, n), which begins at a line start in `state`, into out[0, n). Calls
-// lineDone(state) after each line end with the state the next line begins in, and returns
-// the state at the end of the text.
+// lineDone(state, end) after each line end with the state the next line begins in and the
+// offset where it begins, and returns the state at the end of the text. Bits of `state`
+// above the four it uses are left alone.
 template <typename LineDone>
 int scanConfig(const unsigned char* s, size_t n, int state, char* out, LineDone&& lineDone) {
     int mode = state & 3;
@@ -132,7 +133,7 @@ int scanConfig(const unsigned char* s, size_t n, int state, char* out, LineDone&
             if (mode == InPreprocessor && !continued)
                 mode = Code;
             fill(next, style);
-            lineDone(packState(mode, head));
+            lineDone(packState(mode, head), next);
             lineStart = i;
             lineBlank = true;
             continue;

@@ -56,7 +56,8 @@ int readClassHeads(QByteArrayView line, int state, std::vector<char>& styles,
     if (styles.size() < size_t(line.size()))
         styles.resize(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    const int next = scanConfig(bytes, size_t(line.size()), state, styles.data(), [](int) {});
+    const int next =
+        scanConfig(bytes, size_t(line.size()), state, styles.data(), [](int, size_t) {});
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (styles[i] != ClassName || (i > 0 && styles[i - 1] == ClassName))
             continue;
@@ -263,7 +264,7 @@ int DocumentClasses::styleAt(qsizetype position) const {
     if (m_styles.size() < size_t(text.size()))
         m_styles.resize(text.size());
     scanConfig(reinterpret_cast<const unsigned char*>(text.data()), size_t(text.size()),
-               flags & kStateMask, m_styles.data(), [](int) {});
+               flags & kStateMask, m_styles.data(), [](int, size_t) {});
     return m_styles[offset];
 }
 

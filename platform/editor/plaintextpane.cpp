@@ -287,6 +287,9 @@ void PlainTextPane::updateColouring() {
     if (wanted)
         fitLexerToPane();
     m_code->setLexer(wanted);
+    // The lexer sets the fold levels as it colours: without it there is nothing to fold.
+    m_code->setFolding(wanted ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle,
+                       kFoldMargin);
     applyEditorStyles();
     m_braces->forget();
 }

@@ -25,6 +25,8 @@ public:
     // program is idle, the page drawn uncoloured until then, so that a jump to the end of
     // a document at the limit shows its colours a few frames after the page.
     static constexpr qint64 kColouringLimit = 8 * 1024 * 1024;
+    // The margin of the fold markers, shown while the text is coloured.
+    static constexpr int kFoldMargin = 2;
 
     explicit PlainTextPane(QWidget* parent = nullptr);
     ~PlainTextPane() override;

@@ -6,6 +6,8 @@ set(KYV_EDITOR_LOGIC_SOURCES
     platform/editor/classlist.h platform/editor/classlist.cpp
     platform/editor/documentclasses.h platform/editor/documentclasses.cpp
     platform/editor/classindex.h platform/editor/classindex.cpp
+    platform/editor/configchecks.h platform/editor/configchecks.cpp
+    platform/editor/listsnapshot.h platform/editor/listsnapshot.cpp
 )
 set(KYV_EDITOR_SOURCES
     platform/editor/plaintextpane.h platform/editor/plaintextpane.cpp
@@ -19,4 +21,6 @@ set(KYV_EDITOR_SOURCES
     platform/editor/classname.h platform/editor/classname.cpp
     platform/editor/classcompletion.h platform/editor/classcompletion.cpp
     platform/editor/classlookup.h platform/editor/classlookup.cpp
+    platform/editor/dwelltips.h platform/editor/dwelltips.cpp
+    platform/editor/codechecks.h platform/editor/codechecks.cpp
 )

@@ -1,0 +1,287 @@
+#include "platform/editor/codechecks.h"
+
+#include "platform/editor/editorbuffer.h"
+#include "platform/editor/editorclassindex.h"
+#include "platform/editor/listsnapshot.h"
+#include "platform/editor/plaintextpane.h"
+#include "platform/editor/referencelistreader.h"
+
+#include <QKeyEvent>
+#include <Qsci/qsciscintilla.h>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Marks put in place at a time: a document with very many faults is marked a part at a
+// time while the program is idle.
+constexpr size_t kMarksAtATime = 2000;
+
+// Scintilla's colours are 0xBBGGRR.
+constexpr long kErrorColour = 0x1C1CD0;   // red
+constexpr long kWarningColour = 0x0090E0; // amber
+constexpr int kMarginWidth = 12;
+
+} // namespace
+
+CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceListReader* lists)
+    : QObject(pane)
+    , m_pane(pane)
+    , m_index(index)
+    , m_lists(lists) {
+    QsciScintilla* editor = pane->codeEditor();
+    auto send = [editor](unsigned int message, unsigned long wParam = 0, long lParam = 0) {
+        return editor->SendScintilla(message, wParam, lParam);
+    };
+    for (const auto& [indicator, colour] :
+         {std::pair{kErrorIndicator, kErrorColour}, std::pair{kWarningIndicator, kWarningColour}}) {
+        send(Sci::SCI_INDICSETSTYLE, static_cast<unsigned long>(indicator),
+             Sci::INDIC_SQUIGGLEPIXMAP);
+        send(Sci::SCI_INDICSETFORE, static_cast<unsigned long>(indicator), colour);
+    }
+    for (const auto& [marker, colour] :
+         {std::pair{kErrorMarker, kErrorColour}, std::pair{kWarningMarker, kWarningColour}}) {
+        send(Sci::SCI_MARKERDEFINE, static_cast<unsigned long>(marker), Sci::SC_MARK_CIRCLE);
+        send(Sci::SCI_MARKERSETBACK, static_cast<unsigned long>(marker), colour);
+        send(Sci::SCI_MARKERSETFORE, static_cast<unsigned long>(marker), colour);
+    }
+    send(Sci::SCI_SETMARGINTYPEN, kMarkMargin, Sci::SC_MARGIN_SYMBOL);
+    send(Sci::SCI_SETMARGINMASKN, kMarkMargin, (1L << kErrorMarker) | (1L << kWarningMarker));
+    setMarginShown(false);
+
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kPause);
+    connect(&m_pause, &QTimer::timeout, this, &CodeChecks::startCheck);
+    m_putting.setSingleShot(true);
+    m_putting.setInterval(0);
+    connect(&m_putting, &QTimer::timeout, this, &CodeChecks::putMarks);
+    connect(&m_watcher, &QFutureWatcher<std::vector<ConfigFault>>::finished, this,
+            &CodeChecks::readingDone);
+    connect(pane, &PlainTextPane::textChanged, this, &CodeChecks::textChanged);
+    connect(pane, &TextPane::textReplaced, this, [this] {
+        clearMarks();
+        checkNow();
+    });
+    connect(lists, &ReferenceListReader::listRead, this, [this] { m_pause.start(); });
+    editor->installEventFilter(this);
+    checkNow();
+}
+
+CodeChecks::~CodeChecks() {
+    // A check still running reads only its own copy of the text: it is left to finish.
+    m_watcher.disconnect(this);
+}
+
+void CodeChecks::textChanged() {
+    ++m_generation;
+    m_pause.start();
+}
+
+void CodeChecks::checkNow() {
+    m_pause.stop();
+    startCheck();
+}
+
+bool CodeChecks::isIdle() const {
+    return !m_pause.isActive() && !m_reading && !m_putting.isActive() && !m_again &&
+           m_checkedGeneration == m_generation && m_put == m_faults.size();
+}
+
+void CodeChecks::startCheck() {
+    if (m_reading) {
+        m_again = true;
+        return;
+    }
+    // A copy of the text, read in a worker thread while the editor goes on.
+    const auto [first, second] = bufferPieces(*m_pane->codeEditor());
+    QByteArray text(first.size() + second.size(), Qt::Uninitialized);
+    std::memcpy(text.data(), first.data(), size_t(first.size()));
+    std::memcpy(text.data() + first.size(), second.data(), size_t(second.size()));
+    // The names are checked against the lists only once every list is read and some list
+    // has classes: before, nothing about them is sure.
+    std::shared_ptr<const ListSnapshot> lists;
+    if (m_lists->isDone() && m_index->index().entryCount() > 0)
+        lists = std::make_shared<const ListSnapshot>(m_index->index().lists());
+    m_checkedGeneration = m_generation;
+    m_reading = true;
+    m_watcher.setFuture(QtConcurrent::run([text = std::move(text), lists]() {
+        const ConfigReading reading = readConfig(text);
+        return allFaults(reading, lists.get());
+    }));
+}
+
+void CodeChecks::readingDone() {
+    m_reading = false;
+    if (m_again) {
+        m_again = false;
+        startCheck();
+        return;
+    }
+    // A text changed since it was copied is checked again after the pause.
+    if (m_checkedGeneration != m_generation)
+        return;
+    clearMarks();
+    m_faults = m_watcher.result();
+    m_put = 0;
+    putMarks();
+}
+
+void CodeChecks::clearMarks() {
+    m_putting.stop();
+    QsciScintilla* editor = m_pane->codeEditor();
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+        editor->SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+        editor->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0UL, length);
+    }
+    editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kErrorMarker));
+    editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kWarningMarker));
+    m_faults.clear();
+    m_put = 0;
+    setMarginShown(false);
+}
+
+void CodeChecks::putMarks() {
+    // Marks read from a text that has changed since would stand in the wrong places.
+    if (m_checkedGeneration != m_generation)
+        return;
+    QsciScintilla* editor = m_pane->codeEditor();
+    const size_t stop = std::min(m_faults.size(), m_put + kMarksAtATime);
+    for (; m_put < stop; ++m_put) {
+        const ConfigFault& fault = m_faults[m_put];
+        const bool error = fault.kind == ConfigFault::Kind::Error;
+        editor->SendScintilla(
+            Sci::SCI_SETINDICATORCURRENT,
+            static_cast<unsigned long>(error ? kErrorIndicator : kWarningIndicator));
+        // Each mark's value tells which fault it is.
+        editor->SendScintilla(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(m_put + 1));
+        editor->SendScintilla(Sci::SCI_INDICATORFILLRANGE,
+                              static_cast<unsigned long>(fault.position), long(fault.length));
+        const int marker = error ? kErrorMarker : kWarningMarker;
+        const long line = editor->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                                static_cast<unsigned long>(fault.position));
+        if (!(editor->SendScintilla(Sci::SCI_MARKERGET, static_cast<unsigned long>(line)) &
+              (1L << marker)))
+            editor->SendScintilla(Sci::SCI_MARKERADD, static_cast<unsigned long>(line),
+                                  long(marker));
+    }
+    setMarginShown(!m_faults.empty());
+    if (m_put < m_faults.size()) {
+        m_putting.start();
+        return;
+    }
+    emit checked();
+}
+
+void CodeChecks::setMarginShown(bool shown) {
+    m_pane->codeEditor()->SendScintilla(Sci::SCI_SETMARGINWIDTHN, kMarkMargin,
+                                        shown ? long(kMarginWidth) : 0L);
+}
+
+std::vector<CodeChecks::Mark> CodeChecks::marks() const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    std::vector<Mark> found;
+    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+        for (long at = 0; at < length;) {
+            const long value = editor->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                                     static_cast<unsigned long>(indicator), at);
+            const long end = editor->SendScintilla(Sci::SCI_INDICATOREND,
+                                                   static_cast<unsigned long>(indicator), at);
+            if (value > 0 && size_t(value) <= m_faults.size())
+                found.push_back({indicator == kErrorIndicator ? ConfigFault::Kind::Error
+                                                              : ConfigFault::Kind::Warning,
+                                 at, end - at, m_faults[size_t(value) - 1].message});
+            at = end > at ? end : length;
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Mark& a, const Mark& b) { return a.position < b.position; });
+    return found;
+}
+
+QString CodeChecks::messageAt(long position) const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+        const long value = editor->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                                 static_cast<unsigned long>(indicator), position);
+        if (value > 0 && size_t(value) <= m_faults.size())
+            return m_faults[size_t(value) - 1].message;
+    }
+    return QString();
+}
+
+long CodeChecks::nextMarkStart(long from) const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    long best = -1;
+    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+        const auto ind = static_cast<unsigned long>(indicator);
+        auto valueAt = [&](long at) {
+            return editor->SendScintilla(Sci::SCI_INDICATORVALUEAT, ind, at);
+        };
+        long at = from + 1;
+        if (at >= length)
+            continue;
+        // Past a mark begun before: then past the gap to the next one.
+        if (valueAt(at) != 0 && editor->SendScintilla(Sci::SCI_INDICATORSTART, ind, at) <= from)
+            at = editor->SendScintilla(Sci::SCI_INDICATOREND, ind, at);
+        if (at < length && valueAt(at) == 0)
+            at = editor->SendScintilla(Sci::SCI_INDICATOREND, ind, at);
+        if (at < length && valueAt(at) != 0 && (best < 0 || at < best))
+            best = at;
+    }
+    return best;
+}
+
+long CodeChecks::previousMarkStart(long from) const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    long best = -1;
+    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+        const auto ind = static_cast<unsigned long>(indicator);
+        auto valueAt = [&](long at) {
+            return editor->SendScintilla(Sci::SCI_INDICATORVALUEAT, ind, at);
+        };
+        long at = from - 1;
+        if (at < 0)
+            continue;
+        if (valueAt(at) == 0)
+            at = editor->SendScintilla(Sci::SCI_INDICATORSTART, ind, at) - 1;
+        if (at < 0 || valueAt(at) == 0)
+            continue;
+        const long start = editor->SendScintilla(Sci::SCI_INDICATORSTART, ind, at);
+        if (start > best)
+            best = start;
+    }
+    return best;
+}
+
+void CodeChecks::goToMark(bool backward) {
+    QsciScintilla* editor = m_pane->codeEditor();
+    const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    long target = backward ? previousMarkStart(caret) : nextMarkStart(caret);
+    if (target < 0) // round from one end to the other
+        target = backward ? previousMarkStart(length + 1) : nextMarkStart(-1);
+    if (target < 0)
+        return;
+    const long line =
+        editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(target));
+    editor->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(target));
+}
+
+bool CodeChecks::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == m_pane->codeEditor()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F8 &&
+            (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier)) {
+            goToMark(key->modifiers() == Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

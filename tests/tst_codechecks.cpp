@@ -1,0 +1,223 @@
+// The checks in the editing pane: faults marked where they stand, with their messages, in
+// the margin and as tips; the marks following edits and checked again after a pause; F8
+// and Shift+F8; and the folding of class blocks.
+
+#include "modalanswerer.h"
+#include "platform/editor/codechecks.h"
+#include "platform/editor/dwelltips.h"
+#include "platform/editor/plaintextpane.h"
+#include "platform/editor/referencelistreader.h"
+#include "shell/application.h"
+#include "testenvironment.h"
+#include "workspace/sorrelby.h"
+
+#include <QApplication>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+QsciScintilla* code() {
+    return KYVProgram->ui.editingtext->codeEditor();
+}
+long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
+    return code()->SendScintilla(message, wParam, lParam);
+}
+CodeChecks* checks() {
+    return KYVProgram->codeChecks;
+}
+
+// Starts the program on `document` with the bundled reference lists, and waits until the
+// lists are read and the document checked.
+void start(const TestEnvironment& env, const QByteArray& document) {
+    env.copyBundledData();
+    env.writeFile(QStringLiteral("template.kyv"), document);
+    env.writePreferences("1\r\nTEMPLATE");
+    initialiseApplication();
+    createWindowSet();
+    QVERIFY(QTest::qWaitForWindowExposed(KYVProgram));
+    QTRY_VERIFY(KYVProgram->referenceLists->isDone() && checks()->isIdle());
+}
+
+// The marks in place, as "E|W position length message".
+QStringList marks() {
+    QStringList found;
+    for (const CodeChecks::Mark& mark : checks()->marks())
+        found.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(QChar(mark.kind == ConfigFault::Kind::Error ? u'E' : u'W'))
+                         .arg(mark.position)
+                         .arg(mark.length)
+                         .arg(mark.message));
+    return found;
+}
+
+long marginWidth(int margin) {
+    return send(Sci::SCI_GETMARGINWIDTHN, static_cast<unsigned long>(margin));
+}
+
+} // namespace
+
+class CodeChecksTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { destroyWindowSet(); }
+
+    void marksInTheEditor_data();
+    void marksInTheEditor();
+    void marksFollowEditsAndAreCheckedAgain();
+    void stepThroughMarks();
+    void foldAClassBlock();
+    void noFoldingAboveTheColouringLimit();
+};
+
+void CodeChecksTest::marksInTheEditor_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("a brace that closes nothing")
+        << QByteArray("class A {};\n}\n") << QStringList{"E 12 1 No class is open here to close."};
+    QTest::newRow("a class block without its semicolon")
+        << QByteArray("class A {\n}\nclass B {};\n")
+        << QStringList{"E 10 1 A class block ends with };"};
+    QTest::newRow("an unknown base, the listed name meant")
+        << QByteArray("class BulletBase;\nclass MyShell : ShelBase {};\n")
+        << QStringList{"E 34 8 ShelBase is not a class of this document nor of the reference "
+                       "lists. Did you mean ShellBase?"};
+    QTest::newRow("a declared class the lists do not have")
+        << QByteArray("class Nonesuch;\nclass A : Nonesuch {};\n")
+        << QStringList{"W 6 8 Nonesuch is declared as a class of the game, but no reference list "
+                       "has it."};
+    QTest::newRow("the template") << bundledData(QStringLiteral("template.kyv")) << QStringList{};
+}
+
+// Each fault marked with its squiggle, message and margin mark; the brace check's message
+// unchanged beside them.
+void CodeChecksTest::marksInTheEditor() {
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, marks);
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, document);
+    QCOMPARE(::marks(), marks);
+    QCOMPARE(marginWidth(CodeChecks::kMarkMargin) > 0, !marks.isEmpty());
+    for (const CodeChecks::Mark& mark : checks()->marks()) {
+        const bool error = mark.kind == ConfigFault::Kind::Error;
+        const long line =
+            send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(mark.position));
+        QVERIFY(send(Sci::SCI_MARKERGET, static_cast<unsigned long>(line)) &
+                (1L << (error ? CodeChecks::kErrorMarker : CodeChecks::kWarningMarker)));
+        QVERIFY(send(Sci::SCI_INDICATORVALUEAT,
+                     static_cast<unsigned long>(error ? CodeChecks::kErrorIndicator
+                                                      : CodeChecks::kWarningIndicator),
+                     mark.position));
+        // Resting the mouse there shows the message first.
+        const auto* tips = code()->findChild<DwellTips*>();
+        QVERIFY(tips->tipAt(mark.position).startsWith(mark.message));
+    }
+    KYVProgram->ui.Checkinclasses1->trigger();
+    QCOMPARE(answerer.seenTexts(),
+             QStringList{QStringLiteral("You have %1 opening brackets for %2 closing brackets.")
+                             .arg(document.count('{'))
+                             .arg(document.count('}'))});
+}
+
+// An edit above a mark moves it with the text; after the pause the document is checked
+// again: a fault mended loses its mark, a new one gets one.
+void CodeChecksTest::marksFollowEditsAndAreCheckedAgain() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "class A {\n}\n");
+    QCOMPARE(marks(), QStringList{"E 10 1 A class block ends with };"});
+    PlainTextPane* editing = KYVProgram->ui.editingtext;
+    editing->setFocus();
+    send(Sci::SCI_GOTOPOS, 0);
+    QTest::keyClicks(code(), QStringLiteral("// x"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QCOMPARE(marks(), QStringList{"E 15 1 A class block ends with };"}); // moved at once
+    QVERIFY(!checks()->isIdle());
+    send(Sci::SCI_DOCUMENTEND);
+    QTest::keyClicks(code(), QStringLiteral(";"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(code(), QStringLiteral("class B : Nowhere {};"));
+    QTRY_VERIFY(checks()->isIdle());
+    QCOMPARE(marks(), QStringList{"E 29 7 Nowhere is not a class of this document nor of the "
+                                  "reference lists."});
+    // New puts the template back: checked at once, without a pause.
+    answerer.queue(ModalAnswerer::press(QMessageBox::Yes));
+    KYVProgram->ui.New1->trigger();
+    QTRY_VERIFY(checks()->isIdle());
+    QCOMPARE(marks(), QStringList{"E 10 1 A class block ends with };"});
+}
+
+// F8 goes to the next mark, Shift+F8 to the one before, round the ends.
+void CodeChecksTest::stepThroughMarks() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "class A : Xx {};\nclass B {\n}\nclass C;\n");
+    QCOMPARE(marks().size(), 3); // at 10, 27 and 35
+    KYVProgram->ui.editingtext->setFocus();
+    send(Sci::SCI_GOTOPOS, 12);
+    QList<long> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(code(), Qt::Key_F8);
+        visited.append(send(Sci::SCI_GETCURRENTPOS));
+    }
+    QCOMPARE(visited, (QList<long>{27, 35, 10, 27}));
+    visited.clear();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(code(), Qt::Key_F8, Qt::ShiftModifier);
+        visited.append(send(Sci::SCI_GETCURRENTPOS));
+    }
+    QCOMPARE(visited, (QList<long>{10, 35, 27, 10}));
+    QCOMPARE(KYVProgram->ui.editingtext->text(),
+             QStringLiteral("class A : Xx {};\nclass B {\n}\nclass C;\n"));
+}
+
+// A class block folds from its class line, by the fold margin, and unfolds again; the text
+// and the positions stay as they are.
+void CodeChecksTest::foldAClassBlock() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env,
+          "class Outer\n{\n    class Inner : Outer {\n        x = 1;\n    };\n};\nclass Last;\n");
+    QVERIFY(marginWidth(PlainTextPane::kFoldMargin) > 0);
+    send(Sci::SCI_COLOURISE, 0, -1);
+    QVERIFY(send(Sci::SCI_GETFOLDLEVEL, 0) & Sci::SC_FOLDLEVELHEADERFLAG);
+    QVERIFY(send(Sci::SCI_GETFOLDLEVEL, 2) & Sci::SC_FOLDLEVELHEADERFLAG);
+    QVERIFY(!(send(Sci::SCI_GETFOLDLEVEL, 6) & Sci::SC_FOLDLEVELHEADERFLAG)); // class Last;
+    QCOMPARE(send(Sci::SCI_GETLASTCHILD, 0, -1), 5L);
+    const QString text = KYVProgram->ui.editingtext->text();
+
+    // A click on the fold margin beside the class line.
+    const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0, 0)) + 4;
+    int x = 0;
+    for (int margin = 0; margin < PlainTextPane::kFoldMargin; ++margin)
+        x += int(marginWidth(margin));
+    x += int(marginWidth(PlainTextPane::kFoldMargin)) / 2;
+    QTest::mouseClick(code()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QTRY_VERIFY(!send(Sci::SCI_GETLINEVISIBLE, 1));
+    for (long line = 1; line <= 5; ++line)
+        QVERIFY(!send(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)));
+    QVERIFY(send(Sci::SCI_GETLINEVISIBLE, 6));
+    QCOMPARE(KYVProgram->ui.editingtext->text(), text);
+    QCOMPARE(KYVProgram->ui.editingtext->textLength(), text.size());
+    QTest::mouseClick(code()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QTRY_VERIFY(send(Sci::SCI_GETLINEVISIBLE, 3));
+    QCOMPARE(KYVProgram->ui.editingtext->text(), text);
+}
+
+// A document too big to colour has no lexer, and so no folding either.
+void CodeChecksTest::noFoldingAboveTheColouringLimit() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "class A {};\n");
+    QVERIFY(marginWidth(PlainTextPane::kFoldMargin) > 0);
+    const QString line = QStringLiteral("class Item : Base {};\n");
+    KYVProgram->ui.editingtext->setText(
+        line.repeated(int(PlainTextPane::kColouringLimit / line.size()) + 1));
+    QCOMPARE(marginWidth(PlainTextPane::kFoldMargin), 0L);
+}
+
+QTEST_MAIN(CodeChecksTest)
+#include "tst_codechecks.moc"
