@@ -10,7 +10,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -97,9 +96,10 @@ void CodeChecks::startCheck() {
     }
     // A copy of the text, read in a worker thread while the editor goes on.
     const auto [first, second] = bufferPieces(*m_pane->codeEditor());
-    QByteArray text(first.size() + second.size(), Qt::Uninitialized);
-    std::memcpy(text.data(), first.data(), size_t(first.size()));
-    std::memcpy(text.data() + first.size(), second.data(), size_t(second.size()));
+    QByteArray text;
+    text.reserve(first.size() + second.size());
+    text.append(first);
+    text.append(second);
     // The names are checked against the lists only once every list is read and some list
     // has classes: before, nothing about them is sure.
     std::shared_ptr<const ListSnapshot> lists;
