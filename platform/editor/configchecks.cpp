@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -153,7 +154,8 @@ void Reader::endHead(bool forward, bool withBase) {
     m_head = Head::None;
     if (!isAsciiName(m_name))
         return;
-    m_reading.declared[m_name] |= forward ? ConfigReading::kForward : ConfigReading::kDefined;
+    m_reading.heads.push_back(
+        {m_name, forward ? ConfigReading::kForward : ConfigReading::kDefined});
     if (forward)
         m_reading.forwards[m_name].push_back(m_namePosition);
     if (head == Head::Base && withBase && isAsciiName(m_base))
@@ -239,6 +241,19 @@ ConfigReading readConfig(QByteArray text) {
         start = end;
     }
     reader.finish();
+    // How the document declares each name the checks ask about: few names, looked up in one
+    // pass over the heads.
+    for (const auto& [name, places] : reading.bases)
+        reading.declared.emplace(name, 0);
+    for (const auto& [name, places] : reading.forwards)
+        reading.declared.emplace(name, 0);
+    if (!reading.declared.empty()) {
+        for (const ConfigReading::Head& head : reading.heads) {
+            const auto it = reading.declared.find(head.name);
+            if (it != reading.declared.end())
+                it->second |= head.how;
+        }
+    }
     return reading;
 }
 
@@ -246,19 +261,25 @@ std::vector<ConfigFault> checkNames(const ConfigReading& reading, const ListedCl
     std::vector<ConfigFault> faults;
     if (!lists)
         return faults;
+    // Every name the document declares, made only when a base is unknown and a name meant
+    // is looked for.
+    std::unordered_set<std::string_view> allNames;
     auto inDocument = [&](QByteArrayView name) {
-        return reading.declared.count(std::string_view(name.data(), size_t(name.size()))) > 0;
+        if (allNames.empty())
+            for (const ConfigReading::Head& head : reading.heads)
+                allNames.insert(head.name);
+        return allNames.count(std::string_view(name.data(), size_t(name.size()))) > 0;
     };
     for (const auto& [base, positions] : reading.bases) {
         const QByteArrayView name(base.data(), qsizetype(base.size()));
-        if (inDocument(name) || lists->has(name))
+        if (reading.declared.at(base) != 0 || lists->has(name))
             continue;
         // The name meant: one that differs only in letter case, in the document or the
         // lists, else one a character away.
         QByteArray meant;
-        for (const auto& [declared, how] : reading.declared) {
-            if (sameButCase(declared, name)) {
-                meant = QByteArray(declared.data(), qsizetype(declared.size()));
+        for (const ConfigReading::Head& head : reading.heads) {
+            if (sameButCase(head.name, name)) {
+                meant = QByteArray(head.name.data(), qsizetype(head.name.size()));
                 break;
             }
         }
@@ -278,9 +299,7 @@ std::vector<ConfigFault> checkNames(const ConfigReading& reading, const ListedCl
     }
     for (const auto& [forward, positions] : reading.forwards) {
         const QByteArrayView name(forward.data(), qsizetype(forward.size()));
-        const auto it = reading.declared.find(forward);
-        if (lists->has(name) ||
-            (it != reading.declared.end() && (it->second & ConfigReading::kDefined)))
+        if (lists->has(name) || (reading.declared.at(forward) & ConfigReading::kDefined))
             continue;
         const QString message =
             QStringLiteral("%1 is declared as a class of the game, but no reference list has it.")

@@ -31,10 +31,16 @@ struct ConfigReading {
     // Base names with the places they stand, and the names of `class Name;`.
     std::map<std::string_view, std::vector<qsizetype>> bases;
     std::map<std::string_view, std::vector<qsizetype>> forwards;
-    // Every name the document declares: kDefined when some head of it has a block (or is
-    // not ended by a semicolon), kForward when some head is `class Name;`.
+    // Every class head of the document: its name, and kDefined when it has a block (or is
+    // not ended by a semicolon) or kForward when it is `class Name;`.
     static constexpr unsigned char kDefined = 1;
     static constexpr unsigned char kForward = 2;
+    struct Head {
+        std::string_view name;
+        unsigned char how;
+    };
+    std::vector<Head> heads;
+    // How the document declares the names above, bases and declared classes, each.
     std::unordered_map<std::string_view, unsigned char> declared;
 };
 
