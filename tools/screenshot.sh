@@ -6,7 +6,8 @@
 #                       the ammunition pane is in front with a match selected;
 #   docs/help.png       the Help window (Ctrl+H);
 #   docs/completion.png the workspace window with the class name list open in the editing
-#                       pane, below a value being typed.
+#                       pane, below a value being typed;
+#   docs/checks.png     the same with a class derived from a misspelt base: the fault marked.
 # Needs Xvfb, xdotool and ImageMagick's import (tools/setup.sh installs them).
 # Usage: tools/screenshot.sh [FIND_TEXT]   (default: "GrenadeBase")
 set -euo pipefail
@@ -80,9 +81,16 @@ sleep 1
 import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -strip docs/completion.png
 xdotool key Escape
 
+# A class derived from a misspelt base on the next line: after the pause in typing, the base
+# is marked with a squiggle and its line in the margin.
+xdotool key End Return
+xdotool type --delay 60 'class MyShell : ShelBase {};'
+sleep 2
+import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -strip docs/checks.png
+
 xdotool key ctrl+h
 help=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Help$' | head -n 1)
 sleep 1
 import -window "$help" -strip docs/help.png
 
-echo "wrote docs/workspace.png, docs/help.png and docs/completion.png"
+echo "wrote docs/workspace.png, docs/help.png, docs/completion.png and docs/checks.png"
