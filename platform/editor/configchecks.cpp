@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace {
 
@@ -203,6 +202,20 @@ template <typename Found> QByteArray oneCharacterAway(QByteArrayView name, Found
     return QByteArray();
 }
 
+// Whether `a` becomes `b` by leaving out, putting in or changing one character.
+bool oneCharacterApart(std::string_view a, std::string_view b) {
+    if (a.size() > b.size())
+        std::swap(a, b);
+    if (b.size() - a.size() > 1)
+        return false;
+    size_t i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() == b.size())
+        return i < a.size() && a.substr(i + 1) == b.substr(i + 1);
+    return a.substr(i) == b.substr(i + 1);
+}
+
 bool sameButCase(std::string_view a, QByteArrayView b) {
     if (qsizetype(a.size()) != b.size())
         return false;
@@ -261,34 +274,31 @@ std::vector<ConfigFault> checkNames(const ConfigReading& reading, const ListedCl
     std::vector<ConfigFault> faults;
     if (!lists)
         return faults;
-    // Every name the document declares, made only when a base is unknown and a name meant
-    // is looked for.
-    std::unordered_set<std::string_view> allNames;
-    auto inDocument = [&](QByteArrayView name) {
-        if (allNames.empty())
-            for (const ConfigReading::Head& head : reading.heads)
-                allNames.insert(head.name);
-        return allNames.count(std::string_view(name.data(), size_t(name.size()))) > 0;
-    };
     for (const auto& [base, positions] : reading.bases) {
         const QByteArrayView name(base.data(), qsizetype(base.size()));
         if (reading.declared.at(base) != 0 || lists->has(name))
             continue;
         // The name meant: one that differs only in letter case, in the document or the
-        // lists, else one a character away.
-        QByteArray meant;
+        // lists, else one a character away; the document's heads are read once for both.
+        std::string_view caseInDocument;
+        std::string_view nearInDocument;
         for (const ConfigReading::Head& head : reading.heads) {
-            if (sameButCase(head.name, name)) {
-                meant = QByteArray(head.name.data(), qsizetype(head.name.size()));
-                break;
-            }
+            if (caseInDocument.empty() && sameButCase(head.name, name))
+                caseInDocument = head.name;
+            else if (nearInDocument.empty() && oneCharacterApart(head.name, base))
+                nearInDocument = head.name;
         }
+        auto bytes = [](std::string_view view) {
+            return QByteArray(view.data(), qsizetype(view.size()));
+        };
+        QByteArray meant = bytes(caseInDocument);
         if (meant.isEmpty())
             meant = lists->sameButCase(name);
         if (meant.isEmpty())
-            meant = oneCharacterAway(name, [&](const QByteArray& variant) {
-                return inDocument(variant) || lists->has(variant);
-            });
+            meant = bytes(nearInDocument);
+        if (meant.isEmpty())
+            meant = oneCharacterAway(
+                name, [&](const QByteArray& variant) { return lists->has(variant); });
         QString message =
             QStringLiteral("%1 is not a class of this document nor of the reference lists.")
                 .arg(QString::fromLatin1(name));
