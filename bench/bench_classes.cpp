@@ -3,12 +3,13 @@
 //   index, beside the same with 100 names;
 // - the first Ctrl+Space right after start-up with seven 2 MB reference lists, beside the
 //   same with lists of 100 names;
-// - a keystroke near the end of a 50 MB document with the index following it, beside the
-//   same keystroke in a pane without the index;
+// - a keystroke near the end of a 50 MB document in the editing pane, with the class index
+//   and the checks following it, beside the same keystroke in a pane without them;
 // then, measured once: the index built from seven 2 MB lists (time from the first paint,
 // longest pause of the program meanwhile) and its memory, and the index of a 50 MB
 // document.
 
+#include "benchdocuments.h"
 #include "benchkeys.h"
 #include "benchratios.h"
 #include "platform/editor/classindex.h"
@@ -237,19 +238,6 @@ void FirstCtrlSpaceSmallListsFloor(benchmark::State& state) {
     firstCtrlSpace(state, startFixture().small);
 }
 
-// A 50 MB document of class blocks.
-DocumentText classLines(qsizetype target) {
-    DocumentText document;
-    document.utf8.reserve(target + 256);
-    for (int i = 0; document.utf8.size() < target; ++i)
-        document.utf8 += QStringLiteral("class Vehicle%1 : Base {\n    name = \"Vehicle %1\";\n"
-                                        "    armor = %2;\n};\n")
-                             .arg(i)
-                             .arg(i % 113)
-                             .toUtf8();
-    return document;
-}
-
 struct TypingFixture {
     std::unique_ptr<TKYVProgram> window; // the editing pane, its index following the text
     std::unique_ptr<PlainTextPane> bare; // the same document in a pane without the index
@@ -257,7 +245,7 @@ struct TypingFixture {
     qint64 indexBytes = 0;
     size_t names = 0;
     TypingFixture() {
-        const DocumentText document = classLines(50 * 1000 * 1000);
+        const DocumentText document = classBlocks(50 * 1000 * 1000);
         window = std::make_unique<TKYVProgram>();
         window->show();
         window->ui.editingtext->setDocument(document);

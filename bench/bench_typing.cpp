@@ -3,6 +3,7 @@
 // whatever the size of the text before it. Each key is sent as a real key event and the
 // pane is painted before the time stops.
 
+#include "benchdocuments.h"
 #include "benchkeys.h"
 #include "benchratios.h"
 #include "platform/editor/configlexer.h"
@@ -15,18 +16,6 @@
 
 namespace {
 
-DocumentText classLines(qsizetype target) {
-    DocumentText document;
-    document.utf8.reserve(target + 256);
-    for (int i = 0; document.utf8.size() < target; ++i)
-        document.utf8 += QStringLiteral("class Vehicle%1 : Base {\n    name = \"Vehicle %1\";\n"
-                                        "    armor = %2;\n};\n")
-                             .arg(i)
-                             .arg(i % 113)
-                             .toUtf8();
-    return document;
-}
-
 struct Fixture {
     TKYVProgram* window = nullptr;
     PlainTextPane* big = nullptr;   // the workspace's editing pane, 50 MB
@@ -38,12 +27,12 @@ struct Fixture {
         window = new TKYVProgram;
         window->show();
         big = window->ui.editingtext;
-        big->setDocument(classLines(50 * 1000 * 1000));
+        big->setDocument(classBlocks(50 * 1000 * 1000));
         small = new PlainTextPane;
         small->setSyntaxLexer(new ConfigLexer);
         small->resize(big->size());
         small->show();
-        small->setDocument(classLines(2000));
+        small->setDocument(classBlocks(2000));
         bigEditor = big->codeEditor();
         smallEditor = small->codeEditor();
         QApplication::processEvents();

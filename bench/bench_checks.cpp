@@ -1,0 +1,144 @@
+// The checks of a 50 MB document of valid classes in the shown workspace window: a full
+// check, from its start to its marks in place, beside the lexer's own styling of the whole
+// document; the marks of a one-line edit that makes a fault, from the end of the pause to
+// the mark in place; and the longest time the program is busy at a stretch during a check.
+
+#include "benchratios.h"
+#include "platform/editor/codechecks.h"
+#include "platform/editor/configlexer.h"
+#include "platform/editor/editorclassindex.h"
+#include "platform/editor/plaintextpane.h"
+#include "platform/editor/referencelistreader.h"
+#include "workspace/sorrelby.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <Qsci/qsciscintilla.h>
+#include <cstdio>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// A 50 MB document of class blocks, each derived from a class the lists have.
+DocumentText validDocument() {
+    DocumentText document;
+    const qsizetype target = 50 * 1000 * 1000;
+    document.utf8.reserve(target + 256);
+    document.utf8 += "class VehicleBase;\n";
+    for (int i = 0; document.utf8.size() < target; ++i)
+        document.utf8 +=
+            QStringLiteral("class Vehicle%1 : VehicleBase {\n    name = \"Vehicle %1\";\n"
+                           "    armor[] = {%2, 1};\n};\n")
+                .arg(i)
+                .arg(i % 113)
+                .toUtf8();
+    return document;
+}
+
+struct Fixture {
+    TKYVProgram* window = nullptr;
+    QsciScintilla* styled = nullptr; // the same text in an editor that the lexer styles
+    qint64 longestPause = 0;
+
+    Fixture() {
+        const DocumentText document = validDocument();
+        window = new TKYVProgram;
+        window->paneByTabIndex(0)->setText(QStringLiteral("VehicleBase\nTankBase : VehicleBase\n"));
+        window->show();
+        window->ui.editingtext->setDocument(document);
+        window->referenceLists->readAll();
+        settle();
+        styled = new QsciScintilla;
+        styled->setLexer(new ConfigLexer(styled));
+        styled->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(document.utf8.size()),
+                              document.utf8.constData());
+    }
+    CodeChecks* checks() const { return window->codeChecks; }
+    // Events handled until the checks and the index are done, the longest pass noted.
+    void settle() {
+        while (!window->codeChecks->isIdle() ||
+               !window->classIndex->index().document().isCurrent()) {
+            QElapsedTimer pass;
+            pass.start();
+            QApplication::processEvents();
+            longestPause = std::max(longestPause, pass.nsecsElapsed());
+        }
+    }
+};
+
+Fixture& fixture() {
+    // Kept to the end of the process: windows cannot outlive the application object.
+    static Fixture* f = new Fixture;
+    return *f;
+}
+
+// A check from its start, as at the end of a pause, to its marks in place.
+void FullCheck50MB(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.checks()->checkNow();
+        f.settle();
+    }
+    if (!f.checks()->marks().empty())
+        state.SkipWithError("the valid document was marked");
+}
+
+// A base misspelt in one line near the end, checked, and mended again (untimed).
+void MarksOfAOneLineEdit50MB(benchmark::State& state) {
+    Fixture& f = fixture();
+    QsciScintilla* editor = f.window->ui.editingtext->codeEditor();
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    const long at = long(f.window->ui.editingtext->text().toUtf8().lastIndexOf("VehicleBase {"));
+    bool marked = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at + 1),
+                              1L); // "VhicleBase"
+        state.ResumeTiming();
+        f.checks()->checkNow(); // the pause is over
+        f.settle();
+        state.PauseTiming();
+        marked = marked && f.checks()->marks().size() == 1;
+        editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at + 1), "e");
+        f.checks()->checkNow();
+        f.settle();
+        state.ResumeTiming();
+    }
+    if (!marked || editor->SendScintilla(Sci::SCI_GETLENGTH) != length)
+        state.SkipWithError("the misspelt base was not marked, or the text not mended");
+}
+
+// The floor: the lexer styling the whole of the same text.
+void LexerStylingFloor(benchmark::State& state) {
+    QsciScintilla* editor = fixture().styled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
+        state.ResumeTiming();
+        editor->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    }
+}
+
+BENCHMARK(FullCheck50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(MarksOfAOneLineEdit50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LexerStylingFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    runWithRatios(
+        argc, argv,
+        {{"FullCheck50MB", "LexerStylingFloor"}, {"MarksOfAOneLineEdit50MB", "LexerStylingFloor"}});
+    fixture().longestPause = 0;
+    fixture().checks()->checkNow();
+    fixture().settle();
+    std::printf("\nLongest time the program was busy at a stretch during a full check of the 50 MB "
+                "document: %.1f ms\n",
+                fixture().longestPause / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}
