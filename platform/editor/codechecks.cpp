@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,6 +63,9 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     connect(pane, &PlainTextPane::textChanged, this, &CodeChecks::textChanged);
     connect(pane, &TextPane::textReplaced, this, [this] {
         clearMarks();
+        // The memory of a copy of the old text goes with it.
+        if (!m_reading)
+            m_copy = QByteArray();
         checkNow();
     });
     connect(lists, &ReferenceListReader::listRead, this, [this] { m_pause.start(); });
@@ -94,12 +98,16 @@ void CodeChecks::startCheck() {
         m_again = true;
         return;
     }
-    // A copy of the text, read in a worker thread while the editor goes on.
+    // A copy of the text, read in a worker thread while the editor goes on. The copy is made
+    // into the memory of the last one: fresh memory for a big text costs the system far
+    // longer to hand out than the copying itself.
     const auto [first, second] = bufferPieces(*m_pane->codeEditor());
-    QByteArray text;
-    text.reserve(first.size() + second.size());
-    text.append(first);
-    text.append(second);
+    m_copy.resize(first.size() + second.size());
+    char* copy = m_copy.data();
+    if (!first.isEmpty())
+        std::memcpy(copy, first.data(), size_t(first.size()));
+    if (!second.isEmpty())
+        std::memcpy(copy + first.size(), second.data(), size_t(second.size()));
     // The names are checked against the lists only once every list is read and some list
     // has classes: before, nothing about them is sure.
     std::shared_ptr<const ListSnapshot> lists;
@@ -107,8 +115,10 @@ void CodeChecks::startCheck() {
         lists = std::make_shared<const ListSnapshot>(m_index->index().lists());
     m_checkedGeneration = m_generation;
     m_reading = true;
-    m_watcher.setFuture(QtConcurrent::run([text = std::move(text), lists]() {
-        const ConfigReading reading = readConfig(text);
+    // The reading, which holds the copy, is gone before the check is reported done: the
+    // copy is this object's alone again by then.
+    m_watcher.setFuture(QtConcurrent::run([text = m_copy, lists]() mutable {
+        const ConfigReading reading = readConfig(std::move(text));
         return allFaults(reading, lists.get());
     }));
 }

@@ -81,6 +81,7 @@ private:
     bool m_reading = false;          // a check is reading, its faults not yet taken
     bool m_again = false;            // check again once the running check is done
     QFutureWatcher<std::vector<ConfigFault>> m_watcher;
+    QByteArray m_copy;                 // the text as the last check read it
     std::vector<ConfigFault> m_faults; // the faults marked, by the value of their marks
     size_t m_put = 0;                  // faults marked so far
 };
