@@ -133,8 +133,12 @@ int main(int argc, char** argv) {
     runWithRatios(
         argc, argv,
         {{"FullCheck50MB", "LexerStylingFloor"}, {"MarksOfAOneLineEdit50MB", "LexerStylingFloor"}});
-    fixture().longestPause = 0;
+    // The check starts as at the end of a pause: its copy of the text is made on the GUI
+    // thread, so it counts as a pause too.
+    QElapsedTimer start;
+    start.start();
     fixture().checks()->checkNow();
+    fixture().longestPause = start.nsecsElapsed();
     fixture().settle();
     std::printf("\nLongest time the program was busy at a stretch during a full check of the 50 MB "
                 "document: %.1f ms\n",
