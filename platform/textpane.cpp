@@ -9,6 +9,9 @@
 
 TextPane::TextPane(QWidget* parent)
     : QWidget(parent) {
+    // A pane hides what lies under it: Qt then paints nothing beneath it, such as the other
+    // panes stacked under the one in front.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

@@ -13,6 +13,7 @@
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -209,23 +210,30 @@ void StartupTest::failures() {
 }
 
 void StartupTest::missingReferenceFileStopsLoading_data() {
-    QTest::addColumn<bool>("pipe");
-    QTest::newRow("missing") << false;
-    QTest::newRow("a pipe that never ends") << true;
+    QTest::addColumn<QString>("kind"); // what stands where the file should be
+    QTest::newRow("missing") << QString();
+    QTest::newRow("a pipe that never ends") << QStringLiteral("pipe");
+    QTest::newRow("a folder") << QStringLiteral("folder");
 }
 
 void StartupTest::missingReferenceFileStopsLoading() {
-    QFETCH(bool, pipe);
+    QFETCH(QString, kind);
     TestEnvironment env;
     env.writeSmallData();
+    // The lists before it are big enough for their documents to wait until they are needed.
+    env.writeFile(QStringLiteral("ammos.kyv"),
+                  "{\\rtf1 " + QByteArray("Entry : Base\\par ").repeated(3000) + "}");
     QVERIFY(QFile::remove(env.path(QStringLiteral("ships.kyv"))));
-    if (pipe)
-        QCOMPARE(mkfifo(QFile::encodeName(env.path(QStringLiteral("ships.kyv"))).constData(), 0600),
-                 0);
+    const QByteArray path = QFile::encodeName(env.path(QStringLiteral("ships.kyv")));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(env.path(QStringLiteral("ships.kyv"))));
     env.writePreferences("1\r\nTEMPLATE");
     ModalAnswerer answerer;
     QCOMPARE(start(answerer), QStringList{QStringLiteral("Cannot open file ships.kyv.")});
-    for (int i = 0; i < 7; ++i) {
+    QCOMPARE(pane("ammobox")->text(), QStringLiteral("Entry : Base\n").repeated(3000));
+    for (int i = 1; i < 7; ++i) {
         const bool filled = i < 5; // ships.kyv and everything after it stay empty
         QCOMPARE(pane(kReferencePanes[i])->text().isEmpty(), !filled);
         if (filled)

@@ -84,6 +84,11 @@ QString chooseStandIns(const QString& text) {
     return standIns;
 }
 
+bool holdsBreakingCharacters(const QString& text) {
+    return std::any_of(std::begin(kBreakingCharacters), std::end(kBreakingCharacters),
+                       [&](char16_t u) { return text.contains(QChar(u)); });
+}
+
 } // namespace
 
 RichTextPane::RichTextPane(QWidget* parent)
@@ -91,35 +96,100 @@ RichTextPane::RichTextPane(QWidget* parent)
     m_rich = new RichEdit(this);
     m_rich->setAcceptRichText(true);
     setEditor(m_rich);
+    // A pending document is built as the pane is about to show it.
+    m_rich->viewport()->installEventFilter(this);
 }
 
 RichTextPane::~RichTextPane() = default;
 
 QTextDocument* RichTextPane::document() const {
+    return builtDocument();
+}
+
+QTextDocument* RichTextPane::builtDocument() const {
+    // Building changes what the pane holds, not what it gives: a pane asked for its document
+    // builds it, whoever asks.
+    if (m_pending)
+        const_cast<RichTextPane*>(this)->build();
     return m_rich->document();
 }
 
 QTextCursor RichTextPane::textCursor() const {
+    builtDocument();
     return m_rich->textCursor();
 }
 
 void RichTextPane::setTextCursor(const QTextCursor& cursor) {
+    builtDocument();
     m_rich->setTextCursor(cursor);
 }
 
+bool RichTextPane::hasPieces() const {
+    builtDocument();
+    return m_hasPieces;
+}
+
 void RichTextPane::loadFromFile(const QString& path) {
-    const QByteArray bytes = readWholeFile(path);
+    QByteArray bytes = readWholeFile(path);
+    PendingDocument pending;
     if (isRtf(bytes)) {
-        // Built apart from the view, then shown in one step.
-        auto* document = new QTextDocument(this);
-        document->setDefaultFont(m_rich->font());
-        const int pieces = buildRtfDocument(bytes, document);
-        replaceDocument(document, pieces > 0);
-        m_standIns.clear();
-        emit textReplaced();
-        return;
+        std::optional<QString> text = readRtfText(bytes);
+        if (!text) {
+            // Only the built document can tell its text: it is built at once.
+            m_pending.reset();
+            showRtf(bytes);
+            emit textReplaced();
+            return;
+        }
+        pending = PendingDocument{std::move(bytes), std::move(*text)};
+    } else {
+        QString text = normaliseLineEnds(decodeText(bytes).text);
+        if (holdsBreakingCharacters(text)) {
+            // Whether stand-ins can be found for them is known once they are sought.
+            setText(text);
+            return;
+        }
+        pending = PendingDocument{QByteArray(), std::move(text)};
     }
-    setText(decodeText(bytes).text);
+    // What the pane showed goes at once; what it will show is built when first needed.
+    replaceDocument(new QTextDocument(this), false);
+    m_standIns.clear();
+    m_cachedText = QString();
+    m_cachedValid = false;
+    m_pending = std::move(pending);
+    m_rich->viewport()->update();
+    emit textReplaced();
+}
+
+void RichTextPane::build() {
+    if (!m_pending)
+        return;
+    PendingDocument pending = std::move(*m_pending);
+    m_pending.reset();
+    if (pending.rtf.isEmpty())
+        showText(pending.text);
+    else
+        showRtf(pending.rtf);
+    // The text is known already: it is not read back from the document.
+    keepCachedText(std::move(pending.text));
+    emit built();
+}
+
+bool RichTextPane::eventFilter(QObject* watched, QEvent* event) {
+    // The scroll bars are always shown, so that building the document as the viewport is
+    // about to be painted changes nothing of the viewport's geometry.
+    if (m_pending && watched == m_rich->viewport() && event->type() == QEvent::Paint)
+        build();
+    return TextPane::eventFilter(watched, event);
+}
+
+void RichTextPane::showRtf(const QByteArray& bytes) {
+    // Built apart from the view, then shown in one step.
+    auto* document = new QTextDocument(this);
+    document->setDefaultFont(m_rich->font());
+    const int pieces = buildRtfDocument(bytes, document);
+    replaceDocument(document, pieces > 0);
+    m_standIns.clear();
 }
 
 void RichTextPane::replaceDocument(QTextDocument* document, bool pieces) {
@@ -157,6 +227,9 @@ const RtfPieceBreaks& RichTextPane::pieceBreaks() const {
 }
 
 int RichTextPane::textPosition(int position) const {
+    if (m_pending)
+        return 0; // nothing is selected before the document is built
+
     return m_hasPieces ? pieceBreaks().textPosition(position) : position;
 }
 
@@ -165,10 +238,15 @@ int RichTextPane::documentPosition(int position) const {
 }
 
 void RichTextPane::setText(const QString& text) {
-    QString normalised = normaliseLineEnds(text);
+    m_pending.reset();
+    showText(normaliseLineEnds(text));
+    emit textReplaced();
+}
+
+void RichTextPane::showText(const QString& text) {
+    QString normalised = text;
     QString standIns;
-    if (std::any_of(std::begin(kBreakingCharacters), std::end(kBreakingCharacters),
-                    [&](char16_t u) { return normalised.contains(QChar(u)); })) {
+    if (holdsBreakingCharacters(normalised)) {
         standIns = chooseStandIns(normalised);
         for (int i = 0; i < 3; ++i)
             normalised.replace(QChar(kBreakingCharacters[i]), standIns[i]);
@@ -198,10 +276,11 @@ void RichTextPane::setText(const QString& text) {
         setPieces(false);
     }
     m_standIns = standIns;
-    emit textReplaced();
 }
 
 QString RichTextPane::text() const {
+    if (m_pending)
+        return m_pending->text;
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
     if (m_hasPieces)
@@ -213,22 +292,26 @@ QString RichTextPane::text() const {
 }
 
 QString RichTextPane::cachedText() const {
-    QTextDocument* current = document();
-    if (m_cachedFrom != current) {
-        // A loaded file may have brought the editor a document of its own.
-        m_cachedFrom = current;
-        m_cachedValid = false;
-        connect(current, &QTextDocument::contentsChange, this, [this] { m_cachedValid = false; });
-    }
-    if (!m_cachedValid) {
-        m_cachedText = text();
-        m_cachedValid = true;
-    }
+    if (m_pending)
+        return m_pending->text;
+    // A loaded file may have brought the editor a document of its own.
+    if (m_cachedFrom != m_rich->document() || !m_cachedValid)
+        keepCachedText(text());
     return m_cachedText;
 }
 
+void RichTextPane::keepCachedText(QString text) const {
+    QTextDocument* current = m_rich->document();
+    if (m_cachedFrom != current) {
+        m_cachedFrom = current;
+        connect(current, &QTextDocument::contentsChange, this, [this] { m_cachedValid = false; });
+    }
+    m_cachedText = std::move(text);
+    m_cachedValid = true;
+}
+
 QString RichTextPane::firstLine() const {
-    if (m_hasPieces) {
+    if (m_pending || m_hasPieces) {
         // The first paragraph may be held in several blocks.
         const QString all = cachedText();
         qsizetype end = 0;
@@ -244,15 +327,17 @@ qsizetype RichTextPane::textLength() const {
 }
 
 int RichTextPane::selStart() const {
-    return textPosition(textCursor().selectionStart());
+    return textPosition(m_rich->textCursor().selectionStart());
 }
 
 int RichTextPane::selLength() const {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = m_rich->textCursor();
     return textPosition(cursor.selectionEnd()) - textPosition(cursor.selectionStart());
 }
 
 QString RichTextPane::selectedText() const {
+    if (m_pending)
+        return QString();
     if (m_hasPieces)
         return cachedText().mid(selStart(), selLength());
     QString selected = textCursor().selectedText();
@@ -261,6 +346,7 @@ QString RichTextPane::selectedText() const {
 }
 
 void RichTextPane::setSelStart(int position) {
+    builtDocument();
     QTextCursor cursor(document());
     const int last = document()->characterCount() - 1;
     cursor.setPosition(qBound(0, documentPosition(position), qMax(0, last)));
@@ -281,7 +367,7 @@ void RichTextPane::setSelLength(int length) {
 void RichTextPane::setReadOnly(bool readOnly) {
     m_rich->setReadOnly(readOnly);
     // Nothing to undo in a pane the user cannot change.
-    document()->setUndoRedoEnabled(!readOnly);
+    m_rich->document()->setUndoRedoEnabled(!readOnly);
 }
 
 bool RichTextPane::isReadOnly() const {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTextCursor>
 
+#include <optional>
+
 class QTextDocument;
 class QTextEdit;
 
@@ -13,6 +15,12 @@ class QTextEdit;
 // preview. A QTextEdit shows a document that the RTF reader builds directly; a file that
 // is not RTF is shown as plain text. Long paragraphs are held in pieces and short ones may
 // share blocks (rtfpieces.h); positions and text are those of the paragraphs all the same.
+//
+// Building and laying out a document is most of what a pane costs, in time and memory. A
+// file loaded is read and its text told at once, but its document is built only when it is
+// first needed: when the pane is about to be painted, or asked for its document, its
+// cursor or a selection. Until then the pane gives its text, and an empty selection at the
+// start, as the built document will.
 class RichTextPane : public TextPane {
     Q_OBJECT
 public:
@@ -24,8 +32,13 @@ public:
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor& cursor);
 
-    // An RTF file is shown formatted, anything else as plain text.
+    // An RTF file is shown formatted, anything else as plain text. The document is built
+    // when first needed (above); the file is read, and every failure reported, at once.
     void loadFromFile(const QString& path) override;
+    // Whether the document of the file last loaded is yet to be built.
+    bool isBuildPending() const { return m_pending.has_value(); }
+    // Builds the document of the file last loaded now, if it is not built yet.
+    void build();
     void setText(const QString& text) override;
     QString text() const override;
     QString cachedText() const override;
@@ -42,9 +55,32 @@ public:
     bool isReadOnly() const override;
 
     // Whether paragraphs are held in pieces or share blocks (rtfpieces.h).
-    bool hasPieces() const { return m_hasPieces; }
+    bool hasPieces() const;
+
+signals:
+    // The document of the file last loaded has been built and is shown.
+    void built();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A file loaded whose document is not built yet: what to build it from, and the text
+    // the built document gives.
+    struct PendingDocument {
+        QByteArray rtf; // the file's bytes, when it is RTF
+        QString text;   // the text, line ends normalised
+    };
+
+    // The pane's document, built first when it is pending.
+    QTextDocument* builtDocument() const;
+    // Shows plain text, line ends normalised; a text that holds characters the editor takes
+    // for line breaks gets stand-ins for them.
+    void showText(const QString& normalised);
+    // Shows an RTF file's document, built from its bytes.
+    void showRtf(const QByteArray& bytes);
+    // Keeps `text` as the text of the document now shown, until the document changes.
+    void keepCachedText(QString text) const;
     // Shows a document built for the editor, deleting the one built before.
     void replaceDocument(QTextDocument* document, bool pieces);
     void setPieces(bool pieces);
@@ -63,6 +99,7 @@ private:
     // keeps each as a stand-in character it does not otherwise hold (empty: none needed).
     QString m_standIns;
     bool m_hasPieces = false;
+    std::optional<PendingDocument> m_pending;
     mutable RtfPieceBreaks m_pieceBreaks;
     mutable bool m_pieceBreaksValid = false;
 };

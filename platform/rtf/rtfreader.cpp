@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfinterpreter.h"
+#include "platform/rtf/rtftext.h"
 
 #include <QTextDocument>
 
@@ -36,6 +37,19 @@ int buildRtfDocument(const QByteArray& bytes, QTextDocument* document) {
     RtfInterpreter interpreter(builder);
     interpreter.run(bytes);
     return builder.pieces();
+}
+
+std::optional<QString> readRtfText(const QByteArray& bytes) {
+    // A document of very many paragraphs lets line breaks share blocks with paragraph
+    // ends, and they read back as paragraph ends.
+    if (paragraphMarks(bytes) > RtfDocumentBuilder::CompactAfter)
+        return std::nullopt;
+    RtfTextCollector collector;
+    RtfInterpreter interpreter(collector);
+    interpreter.run(bytes);
+    if (!collector.sure())
+        return std::nullopt;
+    return collector.takeText();
 }
 
 int buildTextDocument(const QString& text, QTextDocument* document) {

@@ -16,4 +16,5 @@ set(KYV_RTF_SOURCES
     platform/rtf/rtfplainmodel.h platform/rtf/rtfplainmodel.cpp
     platform/rtf/rtfdocumentbuilder.h platform/rtf/rtfdocumentbuilder.cpp
     platform/rtf/rtfpieces.h platform/rtf/rtfpieces.cpp
+    platform/rtf/rtftext.h platform/rtf/rtftext.cpp
 )
