@@ -168,13 +168,17 @@ double median(std::vector<double> values) {
 
 // The samples of one kind of start-up run, one a run.
 struct StartupSamples {
-    std::vector<double> shown, listShown, idle, longest, rssIdle, rssPanes, paneMax, paneMedian;
+    std::vector<double> shown, listShown, application, program, idle, longest, rssShown, rssIdle,
+        rssPanes, paneMax, paneMedian;
     std::array<std::vector<double>, 7> pane;
     std::map<std::string, int> longestEvents;
 
     void add(const ProbeRun& run) {
         shown.push_back(run.arrival("shown"));
         listShown.push_back(run.arrival("list_shown"));
+        application.push_back(run.value("application_ms"));
+        program.push_back(run.value("program_ms"));
+        rssShown.push_back(run.value("rss_shown_kb"));
         idle.push_back(run.value("idle_ms"));
         longest.push_back(run.value("longest_ms"));
         rssIdle.push_back(run.value("rss_idle_kb"));
@@ -277,6 +281,10 @@ void printStartup(int runs) {
     printRatio("WindowShownBigLists", big, "WindowShownBundled", bundled);
     std::printf("  the list on top shown with it: big %.1f ms, bundled %.1f ms\n",
                 median(g_big.listShown), median(g_bundled.listShown));
+    std::printf("  of which, in the probe: main() to the application made big %.1f ms, bundled "
+                "%.1f ms; startProgram() big %.1f ms, bundled %.1f ms\n",
+                median(g_big.application), median(g_bundled.application), median(g_big.program),
+                median(g_bundled.program));
     const double aim = 2 * bundled + 100;
     std::printf("  aim, window shown with the big lists at most 2x bundled + 100 ms = %.1f ms: "
                 "%s\n",
@@ -289,6 +297,8 @@ void printStartup(int runs) {
                 median(g_bundled.longest));
     const double rssBundled = median(g_bundled.rssIdle);
     const double rssPanes = median(g_big.rssPanes);
+    std::printf("  resident memory at the window shown: big %.1f MB, bundled %.1f MB\n",
+                median(g_big.rssShown) / 1024, median(g_bundled.rssShown) / 1024);
     std::printf("  resident memory once idle: big %.1f MB, bundled %.1f MB\n",
                 median(g_big.rssIdle) / 1024, rssBundled / 1024);
     std::printf("  after each reference pane brought to the front: big %.1f MB, bundled %.1f "

@@ -261,12 +261,14 @@ template <typename T> T* child(QObject* parent, const char* name) {
     return found;
 }
 
-// Start-up as the user sees it, from the window shown: how long the program stays busy
+// Start-up as the user sees it, from the window shown: its memory then, how long the
+// program stays busy
 // (the end of the last busy handling, over at least 4 s and until 2 s have passed without
 // one) and its longest handling meanwhile, its memory then; then each reference pane
 // brought to the front with a click on its tab, from the click to the pane painted, the
 // program left to settle after each, and the memory after all seven.
 void runStartup(qint64 shown) {
+    report("rss_shown_kb", double(residentKb()));
     waitQuiet(2000, shown + 4'000'000'000, 120'000);
     const qint64 observed = now();
     qint64 idle = 0;
