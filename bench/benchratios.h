@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+// One line of the ratios: "scenario  s ms / floor  f ms = s/f x".
+inline void printRatio(const std::string& scenario, double s, const std::string& floor, double f) {
+    std::printf("  %-28s %9.1f ms / %-22s %9.1f ms = %5.2fx\n", scenario.c_str(), s, floor.c_str(),
+                f, s / f);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -29,8 +35,7 @@ public:
             const auto f = m_medians.find(floor);
             if (s == m_medians.end() || f == m_medians.end() || f->second <= 0)
                 continue;
-            std::printf("  %-28s %9.1f ms / %-22s %9.1f ms = %5.2fx\n", scenario.c_str(), s->second,
-                        floor.c_str(), f->second, s->second / f->second);
+            printRatio(scenario, s->second, floor, f->second);
         }
     }
 
