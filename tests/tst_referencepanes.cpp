@@ -76,10 +76,11 @@ private slots:
 };
 
 // A file loaded gives the same text, first line and length before its document is built as
-// after; where only the build can tell the text, the document is built at once.
+// after; where only the build can tell the text, the document is built when the text is
+// asked for.
 void ReferencePanesTest::sameTextBuiltOrNot_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("pending"); // the build waits until the document is needed
+    QTest::addColumn<bool>("told"); // the text is told without building the document
 
     const QDir fixtures(QStringLiteral(KYV_FIXTURES_DIR "/rtf"));
     for (const QString& name : fixtures.entryList({QStringLiteral("*.rtf")}))
@@ -121,14 +122,14 @@ void ReferencePanesTest::sameTextBuiltOrNot_data() {
 
 void ReferencePanesTest::sameTextBuiltOrNot() {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, pending);
+    QFETCH(bool, told);
     TestEnvironment env;
     env.writeFile(QStringLiteral("list.kyv"), bytes);
     RichTextPane p;
     p.setReadOnly(true);
     p.loadFromFile(env.path(QStringLiteral("list.kyv")));
-    QCOMPARE(p.isBuildPending(), pending);
     const QString text = p.text();
+    QCOMPARE(p.isBuildPending(), told);
     const QString firstLine = p.firstLine();
     const qsizetype length = p.textLength();
     QCOMPARE(p.selStart(), 0);

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <vector>
 
@@ -133,15 +134,9 @@ void RichTextPane::loadFromFile(const QString& path) {
     QByteArray bytes = readWholeFile(path);
     PendingDocument pending;
     if (isRtf(bytes)) {
-        std::optional<QString> text = readRtfText(bytes);
-        if (!text) {
-            // Only the built document can tell its text: it is built at once.
-            m_pending.reset();
-            showRtf(bytes);
-            emit textReplaced();
-            return;
-        }
-        pending = PendingDocument{std::move(bytes), std::move(*text)};
+        // The reader takes a fraction of the time of a build, but start-up reads seven
+        // lists: it goes on beside the rest of the start-up.
+        pending = PendingDocument{bytes, QtConcurrent::run(readRtfText, bytes)};
     } else {
         QString text = normaliseLineEnds(decodeText(bytes).text);
         if (holdsBreakingCharacters(text)) {
@@ -149,7 +144,8 @@ void RichTextPane::loadFromFile(const QString& path) {
             setText(text);
             return;
         }
-        pending = PendingDocument{QByteArray(), std::move(text)};
+        pending =
+            PendingDocument{QByteArray(), QtFuture::makeReadyFuture(std::optional<QString>(text))};
     }
     // What the pane showed goes at once; what it will show is built when first needed.
     replaceDocument(new QTextDocument(this), false);
@@ -167,12 +163,23 @@ void RichTextPane::build() {
     PendingDocument pending = std::move(*m_pending);
     m_pending.reset();
     if (pending.rtf.isEmpty())
-        showText(pending.text);
+        showText(*pending.text.result());
     else
         showRtf(pending.rtf);
-    // The text is known already: it is not read back from the document.
-    keepCachedText(std::move(pending.text));
+    // A text told already is not read back from the document.
+    if (pending.text.isFinished()) {
+        if (std::optional<QString> text = pending.text.result())
+            keepCachedText(std::move(*text));
+    }
     emit built();
+}
+
+std::optional<QString> RichTextPane::pendingText() const {
+    std::optional<QString> text = m_pending->text.result();
+    // Only the built document can tell the text: it is built now.
+    if (!text)
+        builtDocument();
+    return text;
 }
 
 bool RichTextPane::eventFilter(QObject* watched, QEvent* event) {
@@ -279,8 +286,10 @@ void RichTextPane::showText(const QString& text) {
 }
 
 QString RichTextPane::text() const {
-    if (m_pending)
-        return m_pending->text;
+    if (m_pending) {
+        if (std::optional<QString> text = pendingText())
+            return *text;
+    }
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
     if (m_hasPieces)
@@ -292,8 +301,10 @@ QString RichTextPane::text() const {
 }
 
 QString RichTextPane::cachedText() const {
-    if (m_pending)
-        return m_pending->text;
+    if (m_pending) {
+        if (std::optional<QString> text = pendingText())
+            return *text;
+    }
     // A loaded file may have brought the editor a document of its own.
     if (m_cachedFrom != m_rich->document() || !m_cachedValid)
         keepCachedText(text());

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtfpieces.h"
 #include "platform/textpane.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QTextCursor>
 
@@ -17,10 +18,11 @@ class QTextEdit;
 // share blocks (rtfpieces.h); positions and text are those of the paragraphs all the same.
 //
 // Building and laying out a document is most of what a pane costs, in time and memory. A
-// file loaded is read and its text told at once, but its document is built only when it is
-// first needed: when the pane is about to be painted, or asked for its document, its
-// cursor or a selection. Until then the pane gives its text, and an empty selection at the
-// start, as the built document will.
+// file loaded is read at once, its text told by the RTF reader in a worker thread, and its
+// document built only when it is first needed: when the pane is about to be painted, or
+// asked for its document, its cursor or a selection. Until then the pane gives its text
+// (waiting for the worker if it must), and an empty selection at the start, as the built
+// document will.
 class RichTextPane : public TextPane {
     Q_OBJECT
 public:
@@ -66,14 +68,18 @@ protected:
 
 private:
     // A file loaded whose document is not built yet: what to build it from, and the text
-    // the built document gives.
+    // the built document gives, line ends normalised, once it is told; nothing when only
+    // the built document can tell it.
     struct PendingDocument {
         QByteArray rtf; // the file's bytes, when it is RTF
-        QString text;   // the text, line ends normalised
+        QFuture<std::optional<QString>> text;
     };
 
     // The pane's document, built first when it is pending.
     QTextDocument* builtDocument() const;
+    // The text of the pending document, waiting for it to be told; nothing when only the
+    // built document can tell it.
+    std::optional<QString> pendingText() const;
     // Shows plain text, line ends normalised; a text that holds characters the editor takes
     // for line breaks gets stand-ins for them.
     void showText(const QString& normalised);

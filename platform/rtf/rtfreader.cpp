@@ -45,6 +45,7 @@ std::optional<QString> readRtfText(const QByteArray& bytes) {
     if (paragraphMarks(bytes) > RtfDocumentBuilder::CompactAfter)
         return std::nullopt;
     RtfTextCollector collector;
+    collector.expect(bytes.size());
     RtfInterpreter interpreter(collector);
     interpreter.run(bytes);
     if (!collector.sure())

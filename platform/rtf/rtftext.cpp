@@ -13,6 +13,12 @@ bool breaksBlock(QChar c) {
 
 } // namespace
 
+void RtfTextCollector::expect(qsizetype bytes) {
+    // The text of a file of lists is about half its bytes: growing a text of megabytes by
+    // doubling would leave copies of it behind.
+    m_text.reserve(bytes / 2);
+}
+
 QString RtfTextCollector::takeText() {
     m_text.squeeze();
     return std::exchange(m_text, QString());

@@ -11,6 +11,8 @@
 // not sure, and only the built document can tell it.
 class RtfTextCollector : public RtfOutput {
 public:
+    // Room for the text of `bytes` bytes of RTF, about.
+    void expect(qsizetype bytes);
     // The text collected, once the interpreter is done; meaningful only when sure().
     QString takeText();
     bool sure() const { return m_sure; }
