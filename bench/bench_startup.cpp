@@ -12,9 +12,10 @@
 // - memory once idle, then after each reference pane has been brought to the front with a
 //   click on its tab, with the time from each click to the pane painted, and the memory
 //   an entry of the lists takes;
-// - with the big lists, the first Find Next right after start-up, the name typed (and
-//   untyped: Find Next straight after the Search menu item), to the pane painted with the
-//   name selected; the same search again from the start; and their floor, QString::indexOf
+// - with the big lists, the first Find Next right after start-up, the name typed as a fast
+//   typist types (and, harder, with no time between the keys, or with no event handled
+//   between the Search menu item and Find Next), to the pane painted with the name
+//   selected; the same search again from the start; and their floor, QString::indexOf
 //   of the name in the pane's text.
 // Needs an X display: bench/run_startup.sh starts Xvfb where there is none. Runs of each
 // kind: KYV_STARTUP_RUNS (default 5).
@@ -201,6 +202,7 @@ struct FindSamples {
     std::vector<double> typing, first, repeated, floor;
 };
 
+FindSamples g_paced;
 FindSamples g_typed;
 FindSamples g_untyped;
 
@@ -229,29 +231,30 @@ void BM_Startup(benchmark::State& state) {
     state.counters["longest_big_ms"] = median(g_big.longest);
 }
 
-// The first Find Next with the big lists, typed and untyped by turns.
+// The first Find Next with the big lists, each way of typing by turns.
 void BM_FirstFindNext(benchmark::State& state) {
     DataFolders& f = folders();
+    const std::pair<QString, FindSamples*> typings[] = {{QStringLiteral("paced"), &g_paced},
+                                                        {QStringLiteral("typed"), &g_typed},
+                                                        {QStringLiteral("untyped"), &g_untyped}};
     for (auto _ : state) {
-        for (const bool typed : {true, false}) {
-            const ProbeRun run = runProbe(
-                f.big, {QStringLiteral("--find"),
-                        typed ? QStringLiteral("typed") : QStringLiteral("untyped"), f.findName});
+        for (const auto& [typing, samples] : typings) {
+            const ProbeRun run = runProbe(f.big, {QStringLiteral("--find"), typing, f.findName});
             if (!run.ok || run.value("find_selected") != 1 || run.value("find_first_ms") < 0 ||
                 run.value("find_repeated_ms") < 0) {
                 state.SkipWithError(run.ok ? "Find Next did not select the name"
                                            : qPrintable(run.failure));
                 return;
             }
-            FindSamples& samples = typed ? g_typed : g_untyped;
-            samples.typing.push_back(run.value("find_typing_ms"));
-            samples.first.push_back(run.value("find_first_ms"));
-            samples.repeated.push_back(run.value("find_repeated_ms"));
-            samples.floor.push_back(run.value("find_floor_ms"));
-            if (typed)
+            samples->typing.push_back(run.value("find_typing_ms"));
+            samples->first.push_back(run.value("find_first_ms"));
+            samples->repeated.push_back(run.value("find_repeated_ms"));
+            samples->floor.push_back(run.value("find_floor_ms"));
+            if (samples == &g_paced)
                 state.SetIterationTime(run.value("find_first_ms") / 1000);
         }
     }
+    state.counters["first_paced_ms"] = median(g_paced.first);
     state.counters["first_typed_ms"] = median(g_typed.first);
     state.counters["first_untyped_ms"] = median(g_untyped.first);
     state.counters["repeated_ms"] = median(g_typed.repeated);
@@ -323,19 +326,23 @@ void printStartup(int runs) {
 }
 
 void printFind(int runs) {
-    if (g_typed.first.empty() || g_untyped.first.empty())
+    if (g_paced.first.empty() || g_typed.first.empty() || g_untyped.first.empty())
         return;
     std::printf("\nFirst Find Next of \"%s\" in the big Ammo list right after start-up, to the "
                 "pane painted with it selected, medians of %d runs each:\n",
                 qPrintable(folders().findName), runs);
     const double floor = median(g_typed.floor);
+    printRatio("FirstFindNextPaced", median(g_paced.first), "IndexOfFloor", floor);
+    std::printf("  aim, the first Find Next at most 150 ms: %s\n",
+                median(g_paced.first) <= 150 ? "PASS" : "FAIL");
     printRatio("FirstFindNextTyped", median(g_typed.first), "IndexOfFloor", floor);
     printRatio("RepeatedFindNext", median(g_typed.repeated), "IndexOfFloor", floor);
     printRatio("FirstFindNextUntyped", median(g_untyped.first), "IndexOfFloor", floor);
     std::printf("  the floor, QString::indexOf of the name in the pane's text: %.3f ms\n", floor);
-    std::printf("  the name typed (each key's events handled before the next key) in %.1f ms;"
-                " untyped in %.1f ms\n",
-                median(g_typed.typing), median(g_untyped.typing));
+    std::printf("  the name typed at a key every 120 ms in %.1f ms; with no time between the "
+                "keys (each key's events handled before the next) in %.1f ms; untyped in "
+                "%.1f ms\n",
+                median(g_paced.typing), median(g_typed.typing), median(g_untyped.typing));
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 //
 //   startupprobe                        start-up: the window shown, the program idle, its
 //                                       memory, then each reference pane brought forward
-//   startupprobe --find typed NAME      right after start-up: the Ammo list's Search menu
-//   startupprobe --find untyped NAME    item, NAME typed, Find Next (see runFind)
+//   startupprobe --find paced NAME      right after start-up: the Ammo list's Search menu
+//   startupprobe --find typed NAME      item, NAME typed, Find Next (see runFind)
+//   startupprobe --find untyped NAME
 //
 // Every event the program handles goes through ProbeApplication::notify, which times each
 // handling from the event loop's side: a handling that runs longer than kBusyNs is time in
@@ -314,14 +315,22 @@ void runStartup(qint64 shown) {
     report("rss_panes_kb", double(residentKb()));
 }
 
+// How the name is typed into the find dialog.
+enum class Typing {
+    Paced,   // as a fast typist types, a key every kKeyInterval, events handled meanwhile
+    Typed,   // each key's events handled before the next key, with no time between
+    Untyped, // all keys at once, with no event handled between them and the menu item
+};
+
+// A fast typist's keys: 100 words a minute.
+constexpr int kKeyIntervalMs = 120;
+
 // The first Find Next right after start-up, without waiting for the program to settle:
-// the Ammo list's Search menu item chosen, `name` typed into the find dialog (each key's
-// events handled before the next key, as typing goes; or, untyped, all keys at once and
-// Find Next straight after the menu item, with no event handled between), then Find Next
-// clicked, timed to the pane painted with the name selected. Then the same search from the
-// start again (the selection cleared with a click in the pane), and the floor: the name
-// sought in the pane's text with QString::indexOf.
-bool runFind(bool typed, const QString& name) {
+// the Ammo list's Search menu item chosen, `name` typed into the find dialog (Typing), then
+// Find Next clicked, timed to the pane painted with the name selected. Then the same search from
+// the start again (the selection cleared with a click in the pane), and the floor: the name sought
+// in the pane's text with QString::indexOf.
+bool runFind(Typing typing, const QString& name) {
     const PaneRow& row = kPaneTable[0];
     auto* search = child<QAction>(KYVProgram, row.searchCommand);
     auto* pane = child<TextPane>(KYVProgram, row.control);
@@ -333,8 +342,10 @@ bool runFind(bool typed, const QString& name) {
     const qint64 chosen = now();
     search->trigger();
     for (const QChar c : name) {
+        if (typing == Typing::Paced)
+            QTest::qWait(kKeyIntervalMs);
         QTest::keyClick(edit, c.toLatin1());
-        if (typed)
+        if (typing != Typing::Untyped)
             QCoreApplication::processEvents();
     }
     const qint64 typedIn = now() - chosen;
@@ -388,9 +399,11 @@ int main(int argc, char** argv) {
         return list;
     }();
     const bool find = !args.isEmpty();
-    if (find && (args.size() != 3 || args[0] != QLatin1String("--find") ||
-                 (args[1] != QLatin1String("typed") && args[1] != QLatin1String("untyped")))) {
-        std::fprintf(stderr, "usage: startupprobe [--find typed|untyped NAME]\n");
+    const QStringList typings = {QStringLiteral("paced"), QStringLiteral("typed"),
+                                 QStringLiteral("untyped")};
+    if (find &&
+        (args.size() != 3 || args[0] != QLatin1String("--find") || !typings.contains(args[1]))) {
+        std::fprintf(stderr, "usage: startupprobe [--find paced|typed|untyped NAME]\n");
         return 2;
     }
 
@@ -437,7 +450,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "startupprobe: the window was not painted\n");
             result = 1;
         } else if (find) {
-            result = runFind(args[1] == QLatin1String("typed"), args[2]) ? 0 : 1;
+            result = runFind(Typing(typings.indexOf(args[1])), args[2]) ? 0 : 1;
         } else {
             runStartup(shown);
         }
