@@ -146,12 +146,24 @@ void ReferencePanesTest::sameTextBuiltOrNot() {
     QCOMPARE(p.selLength(), 0);
 }
 
-// The window shows with the pane in front built; the others wait until they come to the
-// front, each built as it is first painted, its text unchanged.
+// The window shows with the first page of the pane in front, whose document then grows to
+// the whole a step at a time; the others wait until they come to the front, each built as
+// it is first painted, its text unchanged.
 void ReferencePanesTest::onlyThePaneInFrontIsBuiltAtStartUp() {
     TestEnvironment env;
     ModalAnswerer answerer;
     start(env, answerer);
+    RichTextPane* misc = pane("miscbox");
+    const QString miscText = misc->text();
+    const int shownBlocks = misc->richEditor()->document()->blockCount();
+    QVERIFY(misc->isBuildPending());
+    QVERIFY(shownBlocks > 30);   // the first page and more
+    QVERIFY(shownBlocks < 6000); // not yet the whole list
+    QVERIFY(QTest::qWaitFor([&] { return !misc->isBuildPending(); }));
+    QVERIFY(misc->richEditor()->document()->blockCount() > shownBlocks);
+    QCOMPARE(misc->text(), miscText);
+    QVERIFY(misc->document()->toPlainText().endsWith(QStringLiteral("A note on entry 2999.\n")));
+
     QStringList texts;
     for (const char* name : kReferencePanes) {
         QCOMPARE(pane(name)->isBuildPending(), qstrcmp(name, "miscbox") != 0);

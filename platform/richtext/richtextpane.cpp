@@ -8,6 +8,7 @@
 #include "platform/rtf/rtfreader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,6 +16,7 @@
 #include <QTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -63,6 +65,13 @@ private:
     RichTextPane* m_pane;
 };
 
+// A step of a build takes about this long, the layout of what it adds included: input waits
+// no longer than a frame. Each step has a cost of its own: shorter steps make the whole
+// build take longer.
+constexpr qint64 kStepNs = 16'000'000;
+constexpr qint64 kMinStepTokens = 200;
+constexpr qint64 kMaxStepTokens = 1'000'000;
+
 // Characters the editor turns into line breaks, so that it cannot hold them as they are.
 constexpr char16_t kBreakingCharacters[] = {0x2029, 0xFDD0, 0xFDD1};
 
@@ -99,6 +108,9 @@ RichTextPane::RichTextPane(QWidget* parent)
     setEditor(m_rich);
     // A pending document is built as the pane is about to show it.
     m_rich->viewport()->installEventFilter(this);
+    m_stepping.setSingleShot(true);
+    m_stepping.setInterval(0);
+    connect(&m_stepping, &QTimer::timeout, this, &RichTextPane::buildStep);
 }
 
 RichTextPane::~RichTextPane() = default;
@@ -136,7 +148,8 @@ void RichTextPane::loadFromFile(const QString& path) {
     if (isRtf(bytes)) {
         // The reader takes a fraction of the time of a build, but start-up reads seven
         // lists: it goes on beside the rest of the start-up.
-        pending = PendingDocument{bytes, QtConcurrent::run(readRtfText, bytes)};
+        pending.rtf = bytes;
+        pending.text = QtConcurrent::run(readRtfText, bytes);
     } else {
         QString text = normaliseLineEnds(decodeText(bytes).text);
         if (holdsBreakingCharacters(text)) {
@@ -144,11 +157,14 @@ void RichTextPane::loadFromFile(const QString& path) {
             setText(text);
             return;
         }
-        pending =
-            PendingDocument{QByteArray(), QtFuture::makeReadyFuture(std::optional<QString>(text))};
+        pending.text = QtFuture::makeReadyFuture(std::optional<QString>(std::move(text)));
     }
     // What the pane showed goes at once; what it will show is built when first needed.
-    replaceDocument(new QTextDocument(this), false);
+    m_pending.reset();
+    m_stepping.stop();
+    auto* empty = new QTextDocument(this);
+    empty->setUndoRedoEnabled(!isReadOnly());
+    replaceDocument(empty, false);
     m_standIns.clear();
     m_cachedText = QString();
     m_cachedValid = false;
@@ -160,18 +176,58 @@ void RichTextPane::loadFromFile(const QString& path) {
 void RichTextPane::build() {
     if (!m_pending)
         return;
+    if (m_pending->steps) {
+        m_pending->steps->step(std::numeric_limits<qint64>::max());
+    } else if (m_pending->rtf.isEmpty()) {
+        showText(*m_pending->text.result());
+    } else {
+        showRtf(m_pending->rtf);
+    }
+    buildDone();
+}
+
+void RichTextPane::beginSteps() {
+    if (!m_pending || m_pending->steps)
+        return;
+    if (m_pending->rtf.isEmpty()) {
+        build(); // plain text is shown whole at once
+        return;
+    }
+    auto* document = new QTextDocument(this);
+    document->setDefaultFont(m_rich->font());
+    m_pending->steps = std::make_shared<RtfDocumentBuild>(m_pending->rtf, document);
+    replaceDocument(document, false);
+    m_standIns.clear();
+    buildStep();
+}
+
+void RichTextPane::buildStep() {
+    if (!m_pending || !m_pending->steps)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    if (m_pending->steps->step(m_stepTokens)) {
+        buildDone();
+        return;
+    }
+    // The next step reads as many tokens as take about kStepNs, as far as this one tells.
+    const qint64 took = std::max<qint64>(timer.nsecsElapsed(), 1);
+    m_stepTokens =
+        std::clamp<qint64>(m_stepTokens * kStepNs / took, kMinStepTokens, kMaxStepTokens);
+    m_stepping.start();
+}
+
+void RichTextPane::buildDone() {
     PendingDocument pending = std::move(*m_pending);
     m_pending.reset();
-    if (pending.rtf.isEmpty())
-        showText(*pending.text.result());
-    else
-        showRtf(pending.rtf);
+    m_stepping.stop();
+    if (pending.steps)
+        setPieces(pending.steps->pieces() > 0);
     // A text told already is not read back from the document.
     if (pending.text.isFinished()) {
         if (std::optional<QString> text = pending.text.result())
             keepCachedText(std::move(*text));
     }
-    emit built();
 }
 
 std::optional<QString> RichTextPane::pendingText() const {
@@ -186,7 +242,7 @@ bool RichTextPane::eventFilter(QObject* watched, QEvent* event) {
     // The scroll bars are always shown, so that building the document as the viewport is
     // about to be painted changes nothing of the viewport's geometry.
     if (m_pending && watched == m_rich->viewport() && event->type() == QEvent::Paint)
-        build();
+        beginSteps();
     return TextPane::eventFilter(watched, event);
 }
 
@@ -216,8 +272,8 @@ void RichTextPane::setPieces(bool pieces) {
     m_pieceBreaksValid = false;
     if (pieces) {
         // Read again after any change: breaks move with the text.
-        connect(document(), &QTextDocument::contentsChange, this, &RichTextPane::forgetPieceBreaks,
-                Qt::UniqueConnection);
+        connect(m_rich->document(), &QTextDocument::contentsChange, this,
+                &RichTextPane::forgetPieceBreaks, Qt::UniqueConnection);
     }
 }
 
@@ -246,6 +302,7 @@ int RichTextPane::documentPosition(int position) const {
 
 void RichTextPane::setText(const QString& text) {
     m_pending.reset();
+    m_stepping.stop();
     showText(normaliseLineEnds(text));
     emit textReplaced();
 }

@@ -6,11 +6,15 @@
 #include <QFuture>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTimer>
+
+#include <memory>
 
 #include <optional>
 
 class QTextDocument;
 class QTextEdit;
+class RtfDocumentBuild;
 
 // The rich view: the reference panes, the About and Help texts and the Preferences
 // preview. A QTextEdit shows a document that the RTF reader builds directly; a file that
@@ -19,10 +23,12 @@ class QTextEdit;
 //
 // Building and laying out a document is most of what a pane costs, in time and memory. A
 // file loaded is read at once, its text told by the RTF reader in a worker thread, and its
-// document built only when it is first needed: when the pane is about to be painted, or
-// asked for its document, its cursor or a selection. Until then the pane gives its text
-// (waiting for the worker if it must), and an empty selection at the start, as the built
-// document will.
+// document built only when it is first needed. A pane about to be painted shows its first
+// page at once and builds the rest a step at a time while the program is idle, each step
+// laid out as it is added; a pane asked for its document, its cursor or a selection builds
+// it whole there and then. Until the document is whole the pane gives its text (waiting
+// for the worker if it must), and an empty selection at the start, as the whole document
+// will.
 class RichTextPane : public TextPane {
     Q_OBJECT
 public:
@@ -37,9 +43,9 @@ public:
     // An RTF file is shown formatted, anything else as plain text. The document is built
     // when first needed (above); the file is read, and every failure reported, at once.
     void loadFromFile(const QString& path) override;
-    // Whether the document of the file last loaded is yet to be built.
+    // Whether the document of the file last loaded is yet to be built whole.
     bool isBuildPending() const { return m_pending.has_value(); }
-    // Builds the document of the file last loaded now, if it is not built yet.
+    // Builds the document of the file last loaded whole now, if it is not yet.
     void build();
     void setText(const QString& text) override;
     QString text() const override;
@@ -59,10 +65,6 @@ public:
     // Whether paragraphs are held in pieces or share blocks (rtfpieces.h).
     bool hasPieces() const;
 
-signals:
-    // The document of the file last loaded has been built and is shown.
-    void built();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,7 +75,14 @@ private:
     struct PendingDocument {
         QByteArray rtf; // the file's bytes, when it is RTF
         QFuture<std::optional<QString>> text;
+        std::shared_ptr<RtfDocumentBuild> steps; // once begun, the build a step at a time
     };
+
+    // Begins to build the pending document a step at a time, shown as it grows.
+    void beginSteps();
+    void buildStep();
+    // The pending document is whole: it is the pane's document from now on.
+    void buildDone();
 
     // The pane's document, built first when it is pending.
     QTextDocument* builtDocument() const;
@@ -106,6 +115,8 @@ private:
     QString m_standIns;
     bool m_hasPieces = false;
     std::optional<PendingDocument> m_pending;
+    QTimer m_stepping;          // the next step of the build, while the program is idle
+    qint64 m_stepTokens = 2000; // RTF tokens a step reads, to take about a frame's part
     mutable RtfPieceBreaks m_pieceBreaks;
     mutable bool m_pieceBreaksValid = false;
 };

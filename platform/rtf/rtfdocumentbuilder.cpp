@@ -167,13 +167,28 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
 }
 
 RtfDocumentBuilder::~RtfDocumentBuilder() {
-    if (m_finished)
+    if (m_finished || m_paused)
         return;
     try {
         flushText();
     } catch (...) { // out of memory: the document keeps what it has
     }
     m_cursor.endEditBlock();
+}
+
+void RtfDocumentBuilder::pause() {
+    if (m_paused || m_finished)
+        return;
+    flushText();
+    m_cursor.endEditBlock();
+    m_paused = true;
+}
+
+void RtfDocumentBuilder::resume() {
+    if (!m_paused)
+        return;
+    m_cursor.beginEditBlock();
+    m_paused = false;
 }
 
 // Text waits while it keeps one format and the cursor does not move, so that a block of

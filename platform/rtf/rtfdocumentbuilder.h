@@ -57,6 +57,12 @@ public:
     // How many paragraphs the document about to be built has, about.
     void paragraphsExpected(qsizetype count) { m_compact = count > CompactAfter; }
 
+    // The document is built in one edit block, which a view lays out when it ends. A view
+    // that shows the document while it is built is given what has been built so far with
+    // pause, and the building goes on after resume.
+    void pause();
+    void resume();
+
     void text(const QString& text, const RtfCharFormat& format) override;
     void picture(const RtfPicture& picture, const RtfCharFormat& format) override;
     void paragraphEnd(const RtfParaFormat& format) override;
@@ -145,5 +151,6 @@ private:
     int m_placeholderFormatId = -1;
     int m_defaultTab = 720; // twips
     bool m_finished = false;
+    bool m_paused = false;
     bool m_compact = false; // paragraphsExpected
 };

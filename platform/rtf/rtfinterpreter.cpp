@@ -12,6 +12,8 @@
 #include "platform/rtf/rtftables.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +104,7 @@ struct RtfInterpreter::Impl {
         : out(output) {}
 
     RtfOutput& out;
+    std::optional<RtfScanner> body; // the scanner of the body, while it is read
     RtfScanner* scanner = nullptr;
     const QByteArray* input = nullptr;
     std::vector<State> stack;
@@ -135,8 +138,10 @@ struct RtfInterpreter::Impl {
 
     State& top() { return stack.back(); }
 
-    void run(const QByteArray& bytes);
-    void runTokens();
+    void start(const QByteArray& bytes);
+    bool step(qint64 tokens);
+    // Reads tokens until the input or the group read ends, or `tokens` have been read.
+    void runTokens(qint64 tokens = std::numeric_limits<qint64>::max());
     void finish();
     void openGroup();
     void closeGroup();
@@ -181,24 +186,43 @@ RtfInterpreter::RtfInterpreter(RtfOutput& output)
 RtfInterpreter::~RtfInterpreter() = default;
 
 void RtfInterpreter::run(const QByteArray& bytes) {
-    d->run(bytes);
+    start(bytes);
+    step(std::numeric_limits<qint64>::max());
 }
 
-void RtfInterpreter::Impl::run(const QByteArray& bytes) {
-    RtfScanner scan(bytes.constData(), bytes.size());
-    scanner = &scan;
+void RtfInterpreter::start(const QByteArray& bytes) {
+    d->start(bytes);
+}
+
+bool RtfInterpreter::step(qint64 tokens) {
+    return d->step(tokens);
+}
+
+void RtfInterpreter::Impl::start(const QByteArray& bytes) {
+    body.emplace(bytes.constData(), bytes.size());
+    scanner = &*body;
     input = &bytes;
     stack.clear();
     stack.reserve(64);
     stack.emplace_back(); // outside any group
-    runTokens();
+    done = false;
+}
+
+bool RtfInterpreter::Impl::step(qint64 tokens) {
+    if (!input)
+        return true;
+    runTokens(tokens);
+    if (!done)
+        return false;
     finish();
     scanner = nullptr;
     input = nullptr;
+    body.reset();
+    return true;
 }
 
-void RtfInterpreter::Impl::runTokens() {
-    while (!done) {
+void RtfInterpreter::Impl::runTokens(qint64 tokens) {
+    for (qint64 read = 0; !done && read < tokens; ++read) {
         const RtfToken token = scanner->next();
         switch (token.type) {
         case RtfToken::Type::End:

@@ -2,6 +2,8 @@
 
 #include "platform/rtf/rtfoutput.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 // Runs RTF bytes through the scanner and a stack of group states, sending text, formats,
@@ -16,6 +18,13 @@ public:
     ~RtfInterpreter();
 
     void run(const QByteArray& bytes);
+
+    // The same a part at a time: start, then step until it returns true. The bytes must
+    // stay as they are until then.
+    void start(const QByteArray& bytes);
+    // Reads up to `tokens` more tokens of the input; true once all of it has been read and
+    // delivered.
+    bool step(qint64 tokens);
 
 private:
     struct Impl;

@@ -29,6 +29,31 @@ bool isRtf(const QByteArray& bytes) {
     return bytes.startsWith("{\\rtf");
 }
 
+RtfDocumentBuild::RtfDocumentBuild(const QByteArray& bytes, QTextDocument* document)
+    : m_bytes(bytes)
+    , m_builder(std::make_unique<RtfDocumentBuilder>(document))
+    , m_interpreter(std::make_unique<RtfInterpreter>(*m_builder)) {
+    m_builder->paragraphsExpected(paragraphMarks(m_bytes));
+    m_interpreter->start(m_bytes);
+}
+
+RtfDocumentBuild::~RtfDocumentBuild() {
+    m_interpreter.reset(); // it delivers to the builder
+}
+
+bool RtfDocumentBuild::step(qint64 tokens) {
+    if (m_whole)
+        return true;
+    m_builder->resume();
+    m_whole = m_interpreter->step(tokens);
+    m_builder->pause();
+    return m_whole;
+}
+
+int RtfDocumentBuild::pieces() const {
+    return m_builder->pieces();
+}
+
 int buildRtfDocument(const QByteArray& bytes, QTextDocument* document) {
     if (!document)
         return 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QTextDocument;
@@ -15,6 +16,32 @@ bool isRtf(const QByteArray& bytes);
 // it to the view. Undo is left off. Long paragraphs are held in pieces (rtfpieces.h);
 // returns the number of blocks that continue a paragraph.
 int buildRtfDocument(const QByteArray& bytes, QTextDocument* document);
+
+class RtfDocumentBuilder;
+class RtfInterpreter;
+
+// What buildRtfDocument does, a part at a time, so that a view can show the document as it
+// grows: each step reads some more of the bytes into the document and leaves it as a view
+// may lay it out. The document must not be changed otherwise until the build is whole.
+class RtfDocumentBuild {
+public:
+    RtfDocumentBuild(const QByteArray& bytes, QTextDocument* document);
+    ~RtfDocumentBuild();
+    RtfDocumentBuild(const RtfDocumentBuild&) = delete;
+    RtfDocumentBuild& operator=(const RtfDocumentBuild&) = delete;
+
+    // Reads up to `tokens` more RTF tokens into the document; true once it is whole.
+    bool step(qint64 tokens);
+    bool isWhole() const { return m_whole; }
+    // Once whole, the number of blocks that continue a paragraph (rtfpieces.h).
+    int pieces() const;
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<RtfDocumentBuilder> m_builder;
+    std::unique_ptr<RtfInterpreter> m_interpreter;
+    bool m_whole = false;
+};
 
 // The text of the document buildRtfDocument would build from the bytes, as the pane shows
 // it (rtfpieces.h), when it can be told without building the document: the reader alone
