@@ -292,7 +292,6 @@ const RtfPieceBreaks& RichTextPane::pieceBreaks() const {
 int RichTextPane::textPosition(int position) const {
     if (m_pending)
         return 0; // nothing is selected before the document is built
-
     return m_hasPieces ? pieceBreaks().textPosition(position) : position;
 }
 
@@ -434,8 +433,9 @@ void RichTextPane::setSelLength(int length) {
 
 void RichTextPane::setReadOnly(bool readOnly) {
     m_rich->setReadOnly(readOnly);
-    // Nothing to undo in a pane the user cannot change.
-    m_rich->document()->setUndoRedoEnabled(!readOnly);
+    // Nothing to undo in a pane the user cannot change; nor in a document being built.
+    if (!m_pending || !m_pending->steps)
+        m_rich->document()->setUndoRedoEnabled(!readOnly);
 }
 
 bool RichTextPane::isReadOnly() const {

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <memory>
-
 #include <optional>
 
 class QTextDocument;
@@ -116,7 +115,7 @@ private:
     bool m_hasPieces = false;
     std::optional<PendingDocument> m_pending;
     QTimer m_stepping;          // the next step of the build, while the program is idle
-    qint64 m_stepTokens = 2000; // RTF tokens a step reads, to take about a frame's part
+    qint64 m_stepTokens = 2000; // RTF tokens the next step reads: about a frame's work
     mutable RtfPieceBreaks m_pieceBreaks;
     mutable bool m_pieceBreaksValid = false;
 };
