@@ -73,6 +73,7 @@ private slots:
     void searchedBeforeItWasShown();
     void lookedUpBeforeItWasShown();
     void floatedBeforeItWasShown();
+    void tableBuiltWholeWhenShown();
 };
 
 // A file loaded gives the same text, first line and length before its document is built as
@@ -235,6 +236,30 @@ void ReferencePanesTest::floatedBeforeItWasShown() {
     QCOMPARE(air->text(), text);
     QVERIFY(
         air->document()->toPlainText().startsWith(QStringLiteral("Classes\nEntry0 : EntryBase")));
+}
+
+// A document with tables is built whole when it is first painted, not a step at a time:
+// Qt lays a table out whole again each time it grows.
+void ReferencePanesTest::tableBuiltWholeWhenShown() {
+    TestEnvironment env;
+    const QByteArray rtf = "{\\rtf1 \\trowd\\cellx1000\\cellx2000 " +
+                           QByteArray("\\intbl a\\cell b\\cell\\row").repeated(6000) +
+                           "\\pard after\\par}";
+    env.writeFile(QStringLiteral("table.kyv"), rtf);
+    RichTextPane shown;
+    shown.resize(400, 300);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    shown.loadFromFile(env.path(QStringLiteral("table.kyv")));
+    QVERIFY(shown.isBuildPending());
+    shown.editor()->viewport()->repaint();
+    QVERIFY(!shown.isBuildPending());
+
+    RichTextPane apart;
+    apart.loadFromFile(env.path(QStringLiteral("table.kyv")));
+    apart.build();
+    QCOMPARE(shown.text(), apart.text());
+    QVERIFY(shown.text().endsWith(QStringLiteral("after\n")));
 }
 
 QTEST_MAIN(ReferencePanesTest)

@@ -189,8 +189,10 @@ void RichTextPane::build() {
 void RichTextPane::beginSteps() {
     if (!m_pending || m_pending->steps)
         return;
-    if (m_pending->rtf.isEmpty()) {
-        build(); // plain text is shown whole at once
+    // Plain text is shown whole at once; so is a document whose text only the built document
+    // can tell, such as one with tables, which Qt lays out whole again each time they grow.
+    if (m_pending->rtf.isEmpty() || !m_pending->text.result()) {
+        build();
         return;
     }
     auto* document = new QTextDocument(this);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
@@ -751,7 +752,11 @@ void RtfDocumentBuilder::tableEnd() {
         return;
     trimTable();
     m_cursor = m_table->lastCursorPosition();
-    m_cursor.movePosition(QTextCursor::NextBlock);
+    // Into the block after the table. Not with movePosition, which asks the document's
+    // layout: one that a view showing the document has made would not know, inside the edit
+    // block, the blocks added yet.
+    if (const QTextBlock after = m_cursor.block().next(); after.isValid())
+        m_cursor.setPosition(after.position());
     forgetBlock();
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_table = nullptr;
