@@ -21,6 +21,9 @@
 
 namespace {
 
+// Long enough for a list built in steps under the address sanitizer.
+constexpr int kBuildWaitMs = 60000;
+
 const char* const kReferencePanes[] = {"ammobox", "weaponbox", "highbox", "landbox",
                                        "airbox",  "seabox",    "miscbox"};
 
@@ -40,12 +43,13 @@ QByteArray rtfList(int count) {
 }
 
 // Starts the program as main() does, in `env`, with a list of 3,000 entries in each pane
-// and a start-up without boxes.
+// but the one in front (misc), which has 15,000, and a start-up without boxes.
 void start(TestEnvironment& env, ModalAnswerer& answerer) {
     env.copyBundledData();
     for (const PaneRow& row : kPaneTable)
         if (row.dataFile)
-            env.writeFile(QString::fromLatin1(row.dataFile), rtfList(3000));
+            env.writeFile(QString::fromLatin1(row.dataFile),
+                          rtfList(qstrcmp(row.control, "miscbox") == 0 ? 15000 : 3000));
     env.writePreferences("1\r\nTEMPLATE");
     initialiseApplication();
     createWindowSet();
@@ -158,12 +162,12 @@ void ReferencePanesTest::onlyThePaneInFrontIsBuiltAtStartUp() {
     const QString miscText = misc->text();
     const int shownBlocks = misc->richEditor()->document()->blockCount();
     QVERIFY(misc->isBuildPending());
-    QVERIFY(shownBlocks > 30);   // the first page and more
-    QVERIFY(shownBlocks < 6000); // not yet the whole list
-    QVERIFY(QTest::qWaitFor([&] { return !misc->isBuildPending(); }));
+    QVERIFY(shownBlocks > 30);    // the first page and more
+    QVERIFY(shownBlocks < 30000); // not yet the whole list
+    QVERIFY(QTest::qWaitFor([&] { return !misc->isBuildPending(); }, kBuildWaitMs));
     QVERIFY(misc->richEditor()->document()->blockCount() > shownBlocks);
     QCOMPARE(misc->text(), miscText);
-    QVERIFY(misc->document()->toPlainText().endsWith(QStringLiteral("A note on entry 2999.\n")));
+    QVERIFY(misc->document()->toPlainText().endsWith(QStringLiteral("A note on entry 14999.\n")));
 
     QStringList texts;
     for (const char* name : kReferencePanes) {
@@ -175,7 +179,8 @@ void ReferencePanesTest::onlyThePaneInFrontIsBuiltAtStartUp() {
     TabStrip* strip = KYVProgram->ui.PageControl1;
     for (int tab = 0; tab < 7; ++tab) {
         QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(tab).center());
-        QVERIFY(QTest::qWaitFor([&] { return !pane(kReferencePanes[tab])->isBuildPending(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !pane(kReferencePanes[tab])->isBuildPending(); },
+                                kBuildWaitMs));
         QCOMPARE(pane(kReferencePanes[tab])->text(), texts[tab]);
     }
 }
@@ -232,7 +237,7 @@ void ReferencePanesTest::floatedBeforeItWasShown() {
     FloatingWindow* floating = FloatingWindow::of(air);
     QVERIFY(floating);
     QVERIFY(QTest::qWaitForWindowExposed(floating));
-    QVERIFY(QTest::qWaitFor([&] { return !air->isBuildPending(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !air->isBuildPending(); }, kBuildWaitMs));
     QCOMPARE(air->text(), text);
     QVERIFY(
         air->document()->toPlainText().startsWith(QStringLiteral("Classes\nEntry0 : EntryBase")));
