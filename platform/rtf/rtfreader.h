@@ -22,7 +22,9 @@ class RtfInterpreter;
 
 // What buildRtfDocument does, a part at a time, so that a view can show the document as it
 // grows: each step reads some more of the bytes into the document and leaves it as a view
-// may lay it out. The document must not be changed otherwise until the build is whole.
+// may lay it out. The document must not be changed otherwise until the build is whole. A
+// document with tables is better built whole: Qt lays a table out whole again each time
+// it grows.
 class RtfDocumentBuild {
 public:
     RtfDocumentBuild(const QByteArray& bytes, QTextDocument* document);
@@ -32,7 +34,6 @@ public:
 
     // Reads up to `tokens` more RTF tokens into the document; true once it is whole.
     bool step(qint64 tokens);
-    bool isWhole() const { return m_whole; }
     // Once whole, the number of blocks that continue a paragraph (rtfpieces.h).
     int pieces() const;
 
