@@ -73,6 +73,7 @@ private slots:
     void failures();
     void missingReferenceFileStopsLoading_data();
     void missingReferenceFileStopsLoading();
+    void binaryReferenceFileLoadsAsText();
     void missingHelpDocumentAfterWorkspaceErrors();
     void startDocumentFromPreferences();
     void longStartDocumentCompletesStartUp();
@@ -240,6 +241,23 @@ void StartupTest::missingReferenceFileStopsLoading() {
             QCOMPARE(pane(kReferencePanes[i])->text(),
                      QStringLiteral("classes of %1\n").arg(kReferenceFiles[i]));
     }
+}
+
+// A binary file where a list should be is shown as the text it decodes to, with no box, and
+// the lists after it load.
+void StartupTest::binaryReferenceFileLoadsAsText() {
+    TestEnvironment env;
+    env.writeSmallData();
+    env.writeFile(QStringLiteral("ships.kyv"), QByteArray("\x7f"
+                                                          "ELF\x02\x01\x00\xff\xfe{",
+                                                          10));
+    env.writePreferences("1\r\nTEMPLATE");
+    ModalAnswerer answerer;
+    QCOMPARE(start(answerer), QStringList());
+    QCOMPARE(pane("seabox")->text().size(), 10);
+    QVERIFY(pane("seabox")->text().startsWith(QStringLiteral("\x7f"
+                                                             "ELF")));
+    QCOMPARE(pane("miscbox")->text(), QStringLiteral("classes of miscs.kyv\n"));
 }
 
 void StartupTest::missingHelpDocumentAfterWorkspaceErrors() {
