@@ -195,8 +195,7 @@ void RichTextPane::beginSteps() {
         build();
         return;
     }
-    auto* document = new QTextDocument(this);
-    document->setDefaultFont(m_rich->font());
+    QTextDocument* document = newDocument();
     m_pending->steps = std::make_shared<RtfDocumentBuild>(m_pending->rtf, document);
     replaceDocument(document, false);
     m_standIns.clear();
@@ -233,6 +232,8 @@ void RichTextPane::buildDone() {
 }
 
 std::optional<QString> RichTextPane::pendingText() const {
+    if (!m_pending)
+        return std::nullopt;
     std::optional<QString> text = m_pending->text.result();
     // Only the built document can tell the text: it is built now.
     if (!text)
@@ -250,11 +251,16 @@ bool RichTextPane::eventFilter(QObject* watched, QEvent* event) {
 
 void RichTextPane::showRtf(const QByteArray& bytes) {
     // Built apart from the view, then shown in one step.
-    auto* document = new QTextDocument(this);
-    document->setDefaultFont(m_rich->font());
+    QTextDocument* document = newDocument();
     const int pieces = buildRtfDocument(bytes, document);
     replaceDocument(document, pieces > 0);
     m_standIns.clear();
+}
+
+QTextDocument* RichTextPane::newDocument() {
+    auto* document = new QTextDocument(this);
+    document->setDefaultFont(m_rich->font());
+    return document;
 }
 
 void RichTextPane::replaceDocument(QTextDocument* document, bool pieces) {
@@ -329,8 +335,7 @@ void RichTextPane::showText(const QString& text) {
         from = end + 1;
     }
     if (heavy) {
-        auto* document = new QTextDocument(this);
-        document->setDefaultFont(m_rich->font());
+        QTextDocument* document = newDocument();
         document->setDefaultTextOption(m_rich->document()->defaultTextOption());
         const int pieces = buildTextDocument(normalised, document);
         document->setUndoRedoEnabled(!isReadOnly());
@@ -344,10 +349,8 @@ void RichTextPane::showText(const QString& text) {
 }
 
 QString RichTextPane::text() const {
-    if (m_pending) {
-        if (std::optional<QString> text = pendingText())
-            return *text;
-    }
+    if (std::optional<QString> text = pendingText())
+        return *text;
     // toRawText keeps non-breaking spaces, which toPlainText would turn into spaces.
     QString raw = document()->toRawText();
     if (m_hasPieces)
@@ -359,10 +362,8 @@ QString RichTextPane::text() const {
 }
 
 QString RichTextPane::cachedText() const {
-    if (m_pending) {
-        if (std::optional<QString> text = pendingText())
-            return *text;
-    }
+    if (std::optional<QString> text = pendingText())
+        return *text;
     // A loaded file may have brought the editor a document of its own.
     if (m_cachedFrom != m_rich->document() || !m_cachedValid)
         keepCachedText(text());
@@ -415,7 +416,6 @@ QString RichTextPane::selectedText() const {
 }
 
 void RichTextPane::setSelStart(int position) {
-    builtDocument();
     QTextCursor cursor(document());
     const int last = document()->characterCount() - 1;
     cursor.setPosition(qBound(0, documentPosition(position), qMax(0, last)));

@@ -85,8 +85,8 @@ private:
 
     // The pane's document, built first when it is pending.
     QTextDocument* builtDocument() const;
-    // The text of the pending document, waiting for it to be told; nothing when only the
-    // built document can tell it.
+    // The text of the pending document, waiting for it to be told; nothing when there is
+    // no pending document or only the built document can tell its text (it is built then).
     std::optional<QString> pendingText() const;
     // Shows plain text, line ends normalised; a text that holds characters the editor takes
     // for line breaks gets stand-ins for them.
@@ -95,6 +95,8 @@ private:
     void showRtf(const QByteArray& bytes);
     // Keeps `text` as the text of the document now shown, until the document changes.
     void keepCachedText(QString text) const;
+    // A new document of the pane's, in the editor's font, not yet shown.
+    QTextDocument* newDocument();
     // Shows a document built for the editor, deleting the one built before.
     void replaceDocument(QTextDocument* document, bool pieces);
     void setPieces(bool pieces);

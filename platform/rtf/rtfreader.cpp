@@ -37,9 +37,7 @@ RtfDocumentBuild::RtfDocumentBuild(const QByteArray& bytes, QTextDocument* docum
     m_interpreter->start(m_bytes);
 }
 
-RtfDocumentBuild::~RtfDocumentBuild() {
-    m_interpreter.reset(); // it delivers to the builder
-}
+RtfDocumentBuild::~RtfDocumentBuild() = default;
 
 bool RtfDocumentBuild::step(qint64 tokens) {
     if (m_whole)

@@ -40,7 +40,7 @@ public:
 private:
     QByteArray m_bytes;
     std::unique_ptr<RtfDocumentBuilder> m_builder;
-    std::unique_ptr<RtfInterpreter> m_interpreter;
+    std::unique_ptr<RtfInterpreter> m_interpreter; // delivers to m_builder: goes first
     bool m_whole = false;
 };
 
