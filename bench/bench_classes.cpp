@@ -13,7 +13,7 @@
 #include "benchkeys.h"
 #include "benchlists.h"
 #include "benchratios.h"
-#include "platform/editor/classindex.h"
+#include "language/classindex.h"
 #include "platform/editor/configlexer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"

@@ -2,10 +2,10 @@
 // followed through edits, and the names completion offers.
 
 #include "modalanswerer.h"
-#include "platform/editor/classindex.h"
-#include "platform/editor/classlist.h"
-#include "platform/editor/configsyntax.h"
-#include "platform/editor/documentclasses.h"
+#include "language/classindex.h"
+#include "language/classlist.h"
+#include "language/configsyntax.h"
+#include "language/documentclasses.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/editorlines.h"
 #include "platform/editor/plaintextpane.h"

@@ -1,7 +1,7 @@
 // The checks of a config document, read from the text alone: each fault where it stands,
 // with its message, and nothing marked on valid documents.
 
-#include "platform/editor/configchecks.h"
+#include "language/configchecks.h"
 #include "testenvironment.h"
 
 #include <QSet>

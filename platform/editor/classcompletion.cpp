@@ -1,7 +1,7 @@
 #include "platform/editor/classcompletion.h"
 
 #include "platform/editor/classname.h"
-#include "platform/editor/configsyntax.h"
+#include "language/configsyntax.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
-#include "platform/editor/listsnapshot.h"
+#include "language/listsnapshot.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 

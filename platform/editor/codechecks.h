@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor/configchecks.h"
+#include "language/configchecks.h"
 
 #include <QFutureWatcher>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "platform/editor/configlexer.h"
 
-#include "platform/editor/configsyntax.h"
+#include "language/configsyntax.h"
 
 #include <QApplication>
 #include <QEvent>

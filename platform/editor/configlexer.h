@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor/configsyntax.h"
+#include "language/configsyntax.h"
 
 #include <Qsci/qscilexercustom.h>
 #include <vector>

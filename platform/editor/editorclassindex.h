@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor/classindex.h"
+#include "language/classindex.h"
 #include "platform/editor/editorlines.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor/documentclasses.h"
+#include "language/documentclasses.h"
 
 #include <QByteArray>
 

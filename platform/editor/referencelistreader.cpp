@@ -1,6 +1,6 @@
 #include "platform/editor/referencelistreader.h"
 
-#include "platform/editor/classindex.h"
+#include "language/classindex.h"
 #include "platform/textpane.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor/classlist.h"
+#include "language/classlist.h"
 
 #include <QList>
 #include <QObject>

@@ -1,14 +1,4 @@
-# Sources of the code editor. The logic that needs no widget (the config syntax, the class
-# index) goes to the kyvlogic library, the editor's widgets to kyvcore.
-set(KYV_EDITOR_LOGIC_SOURCES
-    platform/editor/configsyntax.h
-    platform/editor/gapvector.h
-    platform/editor/classlist.h platform/editor/classlist.cpp
-    platform/editor/documentclasses.h platform/editor/documentclasses.cpp
-    platform/editor/classindex.h platform/editor/classindex.cpp
-    platform/editor/configchecks.h platform/editor/configchecks.cpp
-    platform/editor/listsnapshot.h platform/editor/listsnapshot.cpp
-)
+# Sources of the code editor: what puts the config language (language/) on screen.
 set(KYV_EDITOR_SOURCES
     platform/editor/plaintextpane.h platform/editor/plaintextpane.cpp
     platform/editor/editorbuffer.h platform/editor/editorbuffer.cpp

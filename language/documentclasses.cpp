@@ -1,6 +1,6 @@
-#include "platform/editor/documentclasses.h"
+#include "language/documentclasses.h"
 
-#include "platform/editor/configsyntax.h"
+#include "language/configsyntax.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "platform/editor/configchecks.h"
+#include "language/configchecks.h"
 
-#include "platform/editor/configsyntax.h"
+#include "language/configsyntax.h"
 
 #include <algorithm>
 #include <cstring>

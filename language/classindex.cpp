@@ -1,4 +1,4 @@
-#include "platform/editor/classindex.h"
+#include "language/classindex.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor/gapvector.h"
+#include "language/gapvector.h"
 
 #include <QByteArrayView>
 #include <cstdint>

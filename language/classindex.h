@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/editor/classlist.h"
-#include "platform/editor/documentclasses.h"
+#include "language/classlist.h"
+#include "language/documentclasses.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/editor/classlist.h"
+#include "language/classlist.h"
 
 #include <algorithm>
 #include <limits>

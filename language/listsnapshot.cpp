@@ -1,4 +1,4 @@
-#include "platform/editor/listsnapshot.h"
+#include "language/listsnapshot.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/editor/classindex.h"
-#include "platform/editor/configchecks.h"
+#include "language/classindex.h"
+#include "language/configchecks.h"
 
 // The reference lists as the class index has them at one moment, for the checks: the
 // lists themselves are never changed, so a worker thread can read them while the index
