@@ -3,6 +3,7 @@
 // document; the marks of a one-line edit that makes a fault, from the end of the pause to
 // the mark in place; and the longest time the program is busy at a stretch during a check.
 
+#include "benchdocuments.h"
 #include "benchratios.h"
 #include "platform/editor/codechecks.h"
 #include "platform/editor/configlexer.h"
@@ -23,16 +24,7 @@ using Sci = QsciScintillaBase;
 // A 50 MB document of class blocks, each derived from a class the lists have.
 DocumentText validDocument() {
     DocumentText document;
-    const qsizetype target = 50 * 1000 * 1000;
-    document.utf8.reserve(target + 256);
-    document.utf8 += "class VehicleBase;\n";
-    for (int i = 0; document.utf8.size() < target; ++i)
-        document.utf8 +=
-            QStringLiteral("class Vehicle%1 : VehicleBase {\n    name = \"Vehicle %1\";\n"
-                           "    armor[] = {%2, 1};\n};\n")
-                .arg(i)
-                .arg(i % 113)
-                .toUtf8();
+    document.utf8 = validClasses(50 * 1000 * 1000);
     return document;
 }
 

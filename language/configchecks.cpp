@@ -1,329 +1,426 @@
 #include "language/configchecks.h"
 
 #include "language/configsyntax.h"
+#include "language/lineindex.h"
+#include "language/names.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
+using Kind = SyntaxTree::Kind;
 using namespace ConfigSyntax;
 
-// The text is read in pieces of about this many bytes, each ending at a line end, so that
-// the styles of a piece stay small whatever the document's size.
-constexpr qsizetype kPieceBytes = 256 * 1024;
+constexpr std::uint32_t kRoot = 0xFFFFFFFF;
 
-const QString kNothingToClose = QStringLiteral("No class is open here to close.");
-const QString kNeverClosed = QStringLiteral("This brace is never closed.");
-const QString kBlockWithoutSemicolon = QStringLiteral("A class block ends with };");
-
-bool isAsciiName(std::string_view name) {
-    if (name.empty() || isDigit(static_cast<unsigned char>(name[0])))
-        return false;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || !isWordByte(u))
-            return false;
-    }
-    return true;
+QString shown(QByteArrayView name) {
+    return QString::fromUtf8(name);
 }
 
-// Walks the significant parts of the text (not blanks, comments or preprocessor lines) and
-// keeps track of class heads and braces.
-class Reader {
-public:
-    explicit Reader(ConfigReading& reading)
-        : m_reading(reading) {}
-
-    void read(const char* text, const char* styles, qsizetype offset, qsizetype length);
-    void finish();
-
-private:
-    enum class Head { None, Name, Colon, Base };
-    struct Brace {
-        qsizetype position;
-        bool classBlock;
-    };
-
-    void token(char c, char style, qsizetype position);
-    void nameRun(char style, qsizetype position, qsizetype length);
-    // The class head read so far ends here: `forward`, with `;`; `withBase`, its base is
-    // sure (no macro in it).
-    void endHead(bool forward, bool withBase = true);
-
-    ConfigReading& m_reading;
-    const char* m_text = nullptr; // the whole text
-    Head m_head = Head::None;
-    std::string_view m_name;
-    std::string_view m_base;
-    qsizetype m_namePosition = 0;
-    qsizetype m_basePosition = 0;
-    std::vector<Brace> m_braces;
-    qsizetype m_wantSemicolon = -1; // a class block's `}` waiting for its `;`
-};
-
-void Reader::read(const char* text, const char* styles, qsizetype offset, qsizetype length) {
-    m_text = text - offset;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char style = styles[i];
-        const char c = text[i];
-        if (style == Comment || style == Preprocessor ||
-            (style == Default && static_cast<unsigned char>(c) <= ' '))
-            continue;
-        if (style == ClassName || style == BaseClass) {
-            qsizetype end = i + 1;
-            while (end < length && styles[end] == style)
-                ++end;
-            nameRun(style, offset + i, end - i);
-            i = end - 1;
-            continue;
-        }
-        token(c, style, offset + i);
-    }
-}
-
-void Reader::nameRun(char style, qsizetype position, qsizetype length) {
-    if (m_wantSemicolon >= 0) {
-        m_reading.faults.push_back(
-            {ConfigFault::Kind::Error, m_wantSemicolon, 1, kBlockWithoutSemicolon});
-        m_wantSemicolon = -1;
-    }
-    const std::string_view name(m_text + position, size_t(length));
-    if (style == ClassName) {
-        if (m_head != Head::None)
-            endHead(false);
-        m_head = Head::Name;
-        m_name = name;
-        m_namePosition = position;
-        m_base = {};
-        return;
-    }
-    if (m_head == Head::Colon) {
-        m_head = Head::Base;
-        m_base = name;
-        m_basePosition = position;
-    }
-}
-
-void Reader::token(char c, char style, qsizetype position) {
-    const bool isOperator = style == Operator;
-    if (m_wantSemicolon >= 0) {
-        if (!(isOperator && c == ';'))
-            m_reading.faults.push_back(
-                {ConfigFault::Kind::Error, m_wantSemicolon, 1, kBlockWithoutSemicolon});
-        m_wantSemicolon = -1;
-    }
-    if (m_head != Head::None) {
-        if (isOperator && c == ':' && m_head == Head::Name) {
-            m_head = Head::Colon;
-            return;
-        }
-        if (isOperator && c == '(') {
-            // A macro: in place of the name nothing of the head is sure; in place of the
-            // base, the name is.
-            if (m_head == Head::Base)
-                endHead(false, false);
-            m_head = Head::None;
-        } else {
-            const bool block = isOperator && c == '{' && m_head != Head::Colon;
-            endHead(isOperator && c == ';');
-            if (block) {
-                m_braces.push_back({position, true});
-                return;
-            }
-        }
-    }
-    if (!isOperator)
-        return;
-    if (c == '{') {
-        m_braces.push_back({position, false});
-    } else if (c == '}') {
-        if (m_braces.empty()) {
-            m_reading.faults.push_back({ConfigFault::Kind::Error, position, 1, kNothingToClose});
-            return;
-        }
-        if (m_braces.back().classBlock)
-            m_wantSemicolon = position;
-        m_braces.pop_back();
-    }
-}
-
-void Reader::endHead(bool forward, bool withBase) {
-    const Head head = m_head;
-    m_head = Head::None;
-    if (!isAsciiName(m_name))
-        return;
-    m_reading.heads.push_back(
-        {m_name, forward ? ConfigReading::kForward : ConfigReading::kDefined});
-    if (forward)
-        m_reading.forwards[m_name].push_back(m_namePosition);
-    if (head == Head::Base && withBase && isAsciiName(m_base))
-        m_reading.bases[m_base].push_back(m_basePosition);
-}
-
-void Reader::finish() {
-    if (m_wantSemicolon >= 0)
-        m_reading.faults.push_back(
-            {ConfigFault::Kind::Error, m_wantSemicolon, 1, kBlockWithoutSemicolon});
-    if (m_head != Head::None)
-        endHead(false);
-    for (const Brace& brace : m_braces)
-        m_reading.faults.push_back({ConfigFault::Kind::Error, brace.position, 1, kNeverClosed});
-}
-
-// The names that differ from `name` by one character: one left out, one put in, or one
-// put in place of another.
-template <typename Found> QByteArray oneCharacterAway(QByteArrayView name, Found&& found) {
-    static const QByteArray letters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+// The names the lists might have meant: one character away, letter case not counted.
+QByteArray listedNear(QByteArrayView name, const ListedClasses& lists) {
+    static const QByteArray letters = "abcdefghijklmnopqrstuvwxyz0123456789_";
     QByteArray variant;
+    auto found = [&](const QByteArray& v) -> QByteArray {
+        if (v.isEmpty() || Names::same(v, name))
+            return QByteArray();
+        const auto listing = lists.find(v);
+        return listing ? listing->name : QByteArray();
+    };
     for (qsizetype i = 0; i <= name.size(); ++i) {
         for (const char c : letters) {
             variant = name.toByteArray();
             variant.insert(i, c);
-            if (found(variant))
-                return variant;
+            if (QByteArray hit = found(variant); !hit.isEmpty())
+                return hit;
         }
         if (i == name.size())
             break;
         variant = name.toByteArray();
         variant.remove(i, 1);
-        if (!variant.isEmpty() && found(variant))
-            return variant;
+        if (QByteArray hit = found(variant); !hit.isEmpty())
+            return hit;
         for (const char c : letters) {
-            if (c == name[i])
-                continue;
             variant = name.toByteArray();
             variant[i] = c;
-            if (found(variant))
-                return variant;
+            if (QByteArray hit = found(variant); !hit.isEmpty())
+                return hit;
         }
     }
     return QByteArray();
 }
 
-// Whether `a` becomes `b` by leaving out, putting in or changing one character.
-bool oneCharacterApart(std::string_view a, std::string_view b) {
-    if (a.size() > b.size())
-        std::swap(a, b);
-    if (b.size() - a.size() > 1)
-        return false;
-    size_t i = 0;
-    while (i < a.size() && a[i] == b[i])
-        ++i;
-    if (a.size() == b.size())
-        return i < a.size() && a.substr(i + 1) == b.substr(i + 1);
-    return a.substr(i) == b.substr(i + 1);
+bool declares(Kind kind) {
+    return kind == Kind::Class || kind == Kind::Forward || kind == Kind::Import;
 }
 
-bool sameButCase(std::string_view a, QByteArrayView b) {
-    if (qsizetype(a.size()) != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[qsizetype(i)]);
-        if ((x | 0x20) != (y | 0x20) || (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')))
-            return false;
+class NameChecks {
+public:
+    NameChecks(ParsedConfig& parsed, const ListedClasses& lists)
+        : m_parsed(parsed)
+        , m_tree(parsed.tree)
+        , m_lists(lists) {}
+
+    void run() {
+        bases();
+        forwards();
     }
-    return true;
+
+private:
+    // A name the checks ask about, and every node that declares it.
+    struct Wanted {
+        QByteArray name;
+        std::vector<std::uint32_t> declarations; // in the order of the text
+        bool listingRead = false;
+        std::optional<ListedClasses::Listing> listing;
+        bool meantRead = false;
+        QByteArray meant;
+        QString message; // shared by every place the name stands
+    };
+
+    void bases();
+    void forwards();
+    Wanted& want(QByteArrayView name);
+    Wanted* wanted(QByteArrayView name);
+    // Reads every node once: its parent, and the declarations of the names wanted.
+    void readDeclarations();
+    const std::optional<ListedClasses::Listing>& listing(Wanted& w);
+    const QByteArray& meant(Wanted& w);
+    // Whether `node` stands in the body of `block` (kRoot: everywhere).
+    bool holds(std::uint32_t block, std::uint32_t node) const {
+        return block == kRoot || (block < node && node < m_tree.next(block));
+    }
+    QuickFix declareAbove(std::uint32_t node, QByteArrayView base);
+    qsizetype lineOf(int file, std::uint32_t position);
+    QString where(std::uint32_t node);
+    void add(ConfigFault::Kind kind, std::uint32_t position, qsizetype length,
+             const QString& message, QuickFix fix = {}) {
+        m_parsed.faults.push_back({kind, qsizetype(position), length, message, std::move(fix)});
+    }
+
+    ParsedConfig& m_parsed;
+    SyntaxTree& m_tree;
+    const ListedClasses& m_lists;
+    std::vector<Wanted> m_wanted;
+    std::unordered_multimap<std::uint32_t, size_t> m_wantedByHash;
+    std::vector<std::uint32_t> m_parents; // of every node, once read
+    // Every declared name's hash and node, sorted, for the names meant: made when needed.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_declaredByHash;
+    std::vector<std::unique_ptr<LineIndex>> m_lines;
+};
+
+NameChecks::Wanted& NameChecks::want(QByteArrayView name) {
+    if (Wanted* w = wanted(name))
+        return *w;
+    m_wantedByHash.emplace(Names::hash(name), m_wanted.size());
+    m_wanted.push_back({});
+    m_wanted.back().name = name.toByteArray();
+    return m_wanted.back();
+}
+
+NameChecks::Wanted* NameChecks::wanted(QByteArrayView name) {
+    const auto [first, last] = m_wantedByHash.equal_range(Names::hash(name));
+    for (auto it = first; it != last; ++it)
+        if (Names::same(m_wanted[it->second].name, name))
+            return &m_wanted[it->second];
+    return nullptr;
+}
+
+qsizetype NameChecks::lineOf(int file, std::uint32_t position) {
+    if (m_lines.size() <= size_t(file))
+        m_lines.resize(size_t(file) + 1);
+    if (!m_lines[size_t(file)])
+        m_lines[size_t(file)] = std::make_unique<LineIndex>(m_tree.text(file));
+    return m_lines[size_t(file)]->lineOf(position);
+}
+
+QString NameChecks::where(std::uint32_t node) {
+    const int file = m_tree.fileOf(node);
+    const qsizetype line = lineOf(file, m_tree.namePosition(node)) + 1;
+    if (file == 0)
+        return QStringLiteral("on line %1").arg(line);
+    return QStringLiteral("in %1, line %2").arg(m_tree.file(file).shown).arg(line);
+}
+
+void NameChecks::readDeclarations() {
+    m_parents.assign(m_tree.size(), kRoot);
+    std::vector<std::uint32_t> open; // classes whose bodies hold the node read
+    for (std::uint32_t i = 0; i < m_tree.size(); ++i) {
+        while (!open.empty() && i >= m_tree.next(open.back()))
+            open.pop_back();
+        m_parents[i] = open.empty() ? kRoot : open.back();
+        const SyntaxTree::Node& node = m_tree.node(i);
+        if (node.kind == Kind::Class && m_tree.next(i) > i + 1)
+            open.push_back(i);
+        if (!declares(node.kind))
+            continue;
+        const QByteArrayView name = m_tree.name(i);
+        if (name.isEmpty())
+            continue;
+        if (Wanted* w = wanted(name))
+            w->declarations.push_back(i);
+    }
+}
+
+const std::optional<ListedClasses::Listing>& NameChecks::listing(Wanted& w) {
+    if (!w.listingRead) {
+        w.listing = m_lists.find(w.name);
+        w.listingRead = true;
+    }
+    return w.listing;
+}
+
+const QByteArray& NameChecks::meant(Wanted& w) {
+    if (w.meantRead)
+        return w.meant;
+    w.meantRead = true;
+    if (m_declaredByHash.empty()) {
+        for (std::uint32_t i = 0; i < m_tree.size(); ++i)
+            if (declares(m_tree.node(i).kind) && !m_tree.name(i).isEmpty())
+                m_declaredByHash.emplace_back(Names::hash(m_tree.name(i)), i);
+        std::sort(m_declaredByHash.begin(), m_declaredByHash.end());
+    }
+    // A class of the document one character away, else one of the lists.
+    static const QByteArray letters = "abcdefghijklmnopqrstuvwxyz0123456789_";
+    const QByteArray& name = w.name;
+    auto declared = [&](const QByteArray& variant) -> bool {
+        const std::uint32_t h = Names::hash(variant);
+        auto it = std::lower_bound(m_declaredByHash.begin(), m_declaredByHash.end(),
+                                   std::pair<std::uint32_t, std::uint32_t>(h, 0));
+        for (; it != m_declaredByHash.end() && it->first == h; ++it) {
+            if (Names::same(m_tree.name(it->second), variant)) {
+                w.meant = m_tree.name(it->second).toByteArray();
+                return true;
+            }
+        }
+        return false;
+    };
+    QByteArray variant;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        for (const char c : letters) {
+            variant = name;
+            variant.insert(i, c);
+            if (declared(variant))
+                return w.meant;
+        }
+        if (i == name.size())
+            break;
+        variant = name;
+        variant.remove(i, 1);
+        if (!variant.isEmpty() && declared(variant))
+            return w.meant;
+        for (const char c : letters) {
+            variant = name;
+            variant[i] = c;
+            if (!Names::same(variant, name) && declared(variant))
+                return w.meant;
+        }
+    }
+    w.meant = listedNear(name, m_lists);
+    return w.meant;
+}
+
+// `class Base;` at the top of the block that holds `node`: on a line of its own, indented
+// as the block's first line.
+QuickFix NameChecks::declareAbove(std::uint32_t node, QByteArrayView base) {
+    QuickFix fix;
+    const std::uint32_t parent = m_parents[node];
+    const QByteArray& text = m_tree.text(0);
+    const auto* s = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype at = -1; // where the block's first line begins
+    if (parent == kRoot) {
+        // Before the first statement of the document.
+        for (std::uint32_t i = 0; i < m_tree.size(); i = m_tree.next(i)) {
+            const SyntaxTree::Node& n = m_tree.node(i);
+            if (m_tree.fileOf(i) != 0 || n.kind == Kind::Include || n.kind == Kind::Define ||
+                n.kind == Kind::Undef || n.kind == Kind::Condition)
+                continue;
+            at = n.start;
+            break;
+        }
+        if (at < 0)
+            return fix;
+        while (at > 0 && s[at - 1] != '\n' && s[at - 1] != '\r')
+            --at;
+    } else {
+        if (m_tree.fileOf(parent) != 0 || (m_tree.node(parent).flags & SyntaxTree::FromMacro))
+            return fix;
+        // The parent's brace, after its name.
+        const std::uint32_t from = m_tree.namePosition(parent);
+        Tokenizer tokens(s + from, size_t(size) - from);
+        Token t;
+        qsizetype brace = -1;
+        while (tokens.next(t)) {
+            if (t.kind == TokenKind::Punct && s[from + t.start] == '{') {
+                brace = qsizetype(from + t.start);
+                break;
+            }
+        }
+        if (brace < 0)
+            return fix;
+        qsizetype after = brace + 1;
+        while (after < size && (s[after] == ' ' || s[after] == '\t'))
+            ++after;
+        fix.title = QStringLiteral("Add class %1; above").arg(shown(base));
+        if (after < size && s[after] != '\n' && s[after] != '\r') {
+            // Something follows the brace on its line: the declaration goes right after it.
+            fix.position = brace + 1;
+            fix.inserted = " class " + base.toByteArray() + ";";
+            return fix;
+        }
+        if (after < size && s[after] == '\r')
+            ++after;
+        if (after < size && s[after] == '\n')
+            ++after;
+        at = after;
+    }
+    // Indented as the block's first line with text.
+    qsizetype line = at;
+    while (line < size) {
+        qsizetype k = line;
+        while (k < size && (s[k] == ' ' || s[k] == '\t'))
+            ++k;
+        if (k < size && s[k] != '\n' && s[k] != '\r')
+            break;
+        while (k < size && s[k] != '\n')
+            ++k;
+        line = k + 1;
+    }
+    qsizetype indentEnd = std::min(line, size);
+    while (indentEnd < size && (s[indentEnd] == ' ' || s[indentEnd] == '\t'))
+        ++indentEnd;
+    const QByteArray indent = line < size ? text.mid(line, indentEnd - line) : QByteArray();
+    fix.title = QStringLiteral("Add class %1; above").arg(shown(base));
+    fix.position = at;
+    fix.inserted = indent + "class " + base.toByteArray() + ";\n";
+    return fix;
+}
+
+void NameChecks::bases() {
+    std::vector<std::uint32_t> sure;
+    for (const auto& b : m_parsed.unresolvedBases)
+        if (b.sure && m_tree.fileOf(b.node) == 0 &&
+            !(m_tree.node(b.node).flags & SyntaxTree::FromMacro))
+            sure.push_back(b.node);
+    if (sure.empty())
+        return;
+    for (const std::uint32_t node : sure)
+        want(m_tree.base(node));
+    readDeclarations();
+
+    // Declarations below a class looked at for it, at most: a bound for hostile documents.
+    constexpr int kLookBelow = 1000;
+    for (const std::uint32_t node : sure) {
+        const QByteArrayView base = m_tree.base(node);
+        Wanted& w = *wanted(base);
+        const std::uint32_t position = m_tree.basePosition(node);
+        const qsizetype length = base.size();
+        // Declared below, in the class's block or one around it.
+        std::uint32_t below = kRoot;
+        auto it = std::upper_bound(w.declarations.begin(), w.declarations.end(), node);
+        for (int looked = 0; it != w.declarations.end() && looked < kLookBelow; ++it, ++looked) {
+            if (holds(m_parents[*it], node)) {
+                below = *it;
+                break;
+            }
+        }
+        if (below != kRoot) {
+            add(ConfigFault::Kind::Error, position, length,
+                QStringLiteral("%1 is declared below, %2: a base class is declared above the "
+                               "class that uses it.")
+                    .arg(shown(base), where(below)));
+            continue;
+        }
+        if (listing(w)) {
+            if (w.message.isEmpty())
+                w.message = QStringLiteral("%1 is not declared here: add class %1; above.")
+                                .arg(shown(base));
+            add(ConfigFault::Kind::Error, position, length, w.message, declareAbove(node, base));
+            continue;
+        }
+        // Declared elsewhere: by a class other than the one whose base it is.
+        const auto other = std::find_if(w.declarations.begin(), w.declarations.end(),
+                                        [node](std::uint32_t d) { return d != node; });
+        if (other != w.declarations.end()) {
+            add(ConfigFault::Kind::Error, position, length,
+                QStringLiteral("%1 is not declared here: the class %2 is in another block.")
+                    .arg(shown(base), where(*other)));
+            continue;
+        }
+        // Neither in the document nor in the lists: the name meant, one character away.
+        const QByteArray& near = meant(w);
+        if (w.message.isEmpty()) {
+            w.message =
+                QStringLiteral("%1 is not a class of this document nor of the reference lists.")
+                    .arg(shown(base));
+            if (!near.isEmpty())
+                w.message += QStringLiteral(" Did you mean %1?").arg(shown(near));
+        }
+        QuickFix fix;
+        if (!near.isEmpty()) {
+            fix.title = QStringLiteral("Change to %1").arg(shown(near));
+            fix.position = position;
+            fix.removed = length;
+            fix.inserted = near;
+        }
+        add(ConfigFault::Kind::Error, position, length, w.message, fix);
+    }
+}
+
+void NameChecks::forwards() {
+    std::vector<std::uint32_t> unlisted;
+    for (std::uint32_t i = 0; i < m_tree.size(); ++i) {
+        const SyntaxTree::Node& n = m_tree.node(i);
+        if (n.kind != Kind::Forward || m_tree.fileOf(i) != 0 ||
+            (n.flags & (SyntaxTree::FromMacro | SyntaxTree::Unended)))
+            continue;
+        const QByteArrayView name = m_tree.name(i);
+        if (!Names::isName(name))
+            continue;
+        Wanted& w = want(name);
+        const auto& found = listing(w);
+        if (!found) {
+            unlisted.push_back(i);
+        } else if (found->name != name) {
+            add(ConfigFault::Kind::Warning, m_tree.namePosition(i), name.size(),
+                QStringLiteral("Written %1 in the %2 list.").arg(shown(found->name), found->list));
+        }
+    }
+    if (unlisted.empty())
+        return;
+    if (m_parents.empty()) {
+        readDeclarations();
+    } else {
+        // Read already for the bases, before these names were wanted.
+        for (Wanted& w : m_wanted)
+            w.declarations.clear();
+        readDeclarations();
+    }
+    for (const std::uint32_t i : unlisted) {
+        const QByteArrayView name = m_tree.name(i);
+        const Wanted& w = *wanted(name);
+        const bool defined =
+            std::any_of(w.declarations.begin(), w.declarations.end(),
+                        [&](std::uint32_t d) { return m_tree.node(d).kind == Kind::Class; });
+        if (defined)
+            continue;
+        add(ConfigFault::Kind::Warning, m_tree.namePosition(i), name.size(),
+            QStringLiteral("%1 is declared as a class of the game, but no reference list has it.")
+                .arg(shown(name)));
+    }
 }
 
 } // namespace
 
-ConfigReading readConfig(QByteArray text) {
-    ConfigReading reading;
-    reading.text = std::move(text);
-    Reader reader(reading);
-    const char* bytes = reading.text.constData();
-    const qsizetype size = reading.text.size();
-    std::vector<char> styles;
-    int state = 0;
-    for (qsizetype start = 0; start < size;) {
-        qsizetype end = std::min(size, start + kPieceBytes);
-        if (end < size) {
-            // To the end of a line: the scanner starts each piece at a line start.
-            const void* lineEnd = std::memchr(bytes + end, '\n', size_t(size - end));
-            end = lineEnd ? static_cast<const char*>(lineEnd) - bytes + 1 : size;
-        }
-        const qsizetype length = end - start;
-        if (styles.size() < size_t(length))
-            styles.resize(size_t(length));
-        state = scanConfig(reinterpret_cast<const unsigned char*>(bytes + start), size_t(length),
-                           state, styles.data(), [](int, size_t) {});
-        reader.read(bytes + start, styles.data(), start, length);
-        start = end;
-    }
-    reader.finish();
-    // How the document declares each name the checks ask about: few names, looked up in one
-    // pass over the heads.
-    for (const auto& [name, places] : reading.bases)
-        reading.declared.emplace(name, 0);
-    for (const auto& [name, places] : reading.forwards)
-        reading.declared.emplace(name, 0);
-    if (!reading.declared.empty()) {
-        for (const ConfigReading::Head& head : reading.heads) {
-            const auto it = reading.declared.find(head.name);
-            if (it != reading.declared.end())
-                it->second |= head.how;
-        }
-    }
-    return reading;
-}
-
-std::vector<ConfigFault> checkNames(const ConfigReading& reading, const ListedClasses* lists) {
-    std::vector<ConfigFault> faults;
-    if (!lists)
-        return faults;
-    for (const auto& [base, positions] : reading.bases) {
-        const QByteArrayView name(base.data(), qsizetype(base.size()));
-        if (reading.declared.at(base) != 0 || lists->has(name))
-            continue;
-        // The name meant: one that differs only in letter case, in the document or the
-        // lists, else one a character away; the document's heads are read once for both.
-        std::string_view caseInDocument;
-        std::string_view nearInDocument;
-        for (const ConfigReading::Head& head : reading.heads) {
-            if (caseInDocument.empty() && sameButCase(head.name, name))
-                caseInDocument = head.name;
-            else if (nearInDocument.empty() && oneCharacterApart(head.name, base))
-                nearInDocument = head.name;
-        }
-        auto bytes = [](std::string_view view) {
-            return QByteArray(view.data(), qsizetype(view.size()));
-        };
-        QByteArray meant = bytes(caseInDocument);
-        if (meant.isEmpty())
-            meant = lists->sameButCase(name);
-        if (meant.isEmpty())
-            meant = bytes(nearInDocument);
-        if (meant.isEmpty())
-            meant = oneCharacterAway(
-                name, [&](const QByteArray& variant) { return lists->has(variant); });
-        QString message =
-            QStringLiteral("%1 is not a class of this document nor of the reference lists.")
-                .arg(QString::fromLatin1(name));
-        if (!meant.isEmpty())
-            message += QStringLiteral(" Did you mean %1?").arg(QString::fromLatin1(meant));
-        for (const qsizetype position : positions)
-            faults.push_back({ConfigFault::Kind::Error, position, name.size(), message});
-    }
-    for (const auto& [forward, positions] : reading.forwards) {
-        const QByteArrayView name(forward.data(), qsizetype(forward.size()));
-        if (lists->has(name) || (reading.declared.at(forward) & ConfigReading::kDefined))
-            continue;
-        const QString message =
-            QStringLiteral("%1 is declared as a class of the game, but no reference list has it.")
-                .arg(QString::fromLatin1(name));
-        for (const qsizetype position : positions)
-            faults.push_back({ConfigFault::Kind::Warning, position, name.size(), message});
-    }
-    return faults;
-}
-
-std::vector<ConfigFault> allFaults(const ConfigReading& reading, const ListedClasses* lists) {
-    std::vector<ConfigFault> faults = reading.faults;
-    const std::vector<ConfigFault> names = checkNames(reading, lists);
-    faults.insert(faults.end(), names.begin(), names.end());
+std::vector<ConfigFault> checkConfig(ParsedConfig& parsed, const ListedClasses* lists) {
+    if (lists && !parsed.tooLarge)
+        NameChecks(parsed, *lists).run();
+    std::vector<ConfigFault> faults = std::move(parsed.faults);
+    parsed.faults.clear();
     std::stable_sort(faults.begin(), faults.end(), [](const ConfigFault& a, const ConfigFault& b) {
         return a.position < b.position;
     });

@@ -146,6 +146,15 @@ public:
     size_t position() const { return m_i; }
     // Only blanks stand between the start of the current line and the current position.
     bool atLineStart() const { return m_lineBlank; }
+    // Passes spaces and tabs in code, for a reader that has no use for them.
+    void skipSpaces() {
+        if (m_mode != Code)
+            return;
+        size_t i = m_i;
+        while (i < m_n && (m_s[i] == ' ' || m_s[i] == '\t'))
+            ++i;
+        m_i = i;
+    }
 
 private:
     const unsigned char* m_s;

@@ -2,25 +2,30 @@
 
 #include <algorithm>
 
-bool ListSnapshot::has(QByteArrayView name) const {
+std::optional<ListedClasses::Listing> ListSnapshot::find(QByteArrayView name) const {
     const QString wanted = QString::fromLatin1(name);
-    return std::any_of(m_lists.begin(), m_lists.end(),
-                       [&](const auto& list) { return list && list->has(wanted); });
-}
-
-QByteArray ListSnapshot::sameButCase(QByteArrayView name) const {
-    const QString wanted = QString::fromLatin1(name);
-    for (const auto& list : m_lists) {
-        if (!list)
+    std::optional<Listing> other; // a name the lists write in another case
+    for (size_t list = 0; list < m_lists.size(); ++list) {
+        const auto& entries = m_lists[list];
+        if (!entries)
             continue;
         // Names whose capitals begin with the name's lie together; the one as long is it.
-        auto at = std::partition_point(list->order().begin(), list->order().end(), [&](qint32 e) {
-            return compareClassPrefix(list->nameOf(e), wanted) < 0;
-        });
-        for (; at != list->order().end() && compareClassPrefix(list->nameOf(*at), wanted) == 0;
-             ++at)
-            if (list->nameOf(*at).size() == wanted.size())
-                return list->nameOf(*at).toLatin1();
+        auto at =
+            std::partition_point(entries->order().begin(), entries->order().end(), [&](qint32 e) {
+                return compareClassPrefix(entries->nameOf(e), wanted) < 0;
+            });
+        for (;
+             at != entries->order().end() && compareClassPrefix(entries->nameOf(*at), wanted) == 0;
+             ++at) {
+            const QStringView listed = entries->nameOf(*at);
+            if (listed.size() != wanted.size())
+                continue;
+            const QString listName = m_names.value(qsizetype(list));
+            if (listed == wanted)
+                return Listing{listed.toLatin1(), listName};
+            if (!other)
+                other = Listing{listed.toLatin1(), listName};
+        }
     }
-    return QByteArray();
+    return other;
 }

@@ -3,17 +3,20 @@
 #include "language/classindex.h"
 #include "language/configchecks.h"
 
+#include <QStringList>
+
 // The reference lists as the class index has them at one moment, for the checks: the
 // lists themselves are never changed, so a worker thread can read them while the index
 // takes newer ones.
 class ListSnapshot : public ListedClasses {
 public:
-    explicit ListSnapshot(ClassIndex::Lists lists)
-        : m_lists(std::move(lists)) {}
+    ListSnapshot(ClassIndex::Lists lists, QStringList names)
+        : m_lists(std::move(lists))
+        , m_names(std::move(names)) {}
 
-    bool has(QByteArrayView name) const override;
-    QByteArray sameButCase(QByteArrayView name) const override;
+    std::optional<Listing> find(QByteArrayView name) const override;
 
 private:
     ClassIndex::Lists m_lists;
+    QStringList m_names;
 };

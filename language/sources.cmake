@@ -1,11 +1,21 @@
-# Sources of the config language: the tokenizer, the class index and the checks. No widget
-# and no file is read here: Qt Core only.
+# Sources of the config language: the tokenizer, the preprocessor, the parser and its syntax
+# tree, the checks, and the class index. No widget and no file is read here: Qt Core only.
 set(KYV_LANGUAGE_SOURCES
     language/configsyntax.h
+    language/names.h language/names.cpp
+    language/largememory.h language/largememory.cpp
+    language/lineindex.h language/lineindex.cpp
+    language/configfault.h
+    language/syntaxtree.h language/syntaxtree.cpp
+    language/includes.h language/includes.cpp
+    language/macros.h language/macros.cpp
+    language/tokenstream.h language/tokenstream.cpp
+    language/scopes.h language/scopes.cpp
+    language/parser.h language/parser.cpp
+    language/configchecks.h language/configchecks.cpp
     language/gapvector.h
     language/classlist.h language/classlist.cpp
     language/documentclasses.h language/documentclasses.cpp
     language/classindex.h language/classindex.cpp
-    language/configchecks.h language/configchecks.cpp
     language/listsnapshot.h language/listsnapshot.cpp
 )

@@ -1,43 +1,69 @@
-// The checks of a config document, read from the text alone: each fault where it stands,
-// with its message, and nothing marked on valid documents.
+// The checks of a config document, read from the text alone with its included files and a
+// few listed classes: each fault where it stands, with its kind and message, and nothing
+// marked on valid documents.
 
 #include "language/configchecks.h"
+#include "language/lineindex.h"
 #include "testenvironment.h"
 
-#include <QSet>
+#include <QMap>
 #include <QTest>
 
 namespace {
 
-// Reference lists that have a few of the game's classes.
+// Reference lists that have a few of the game's classes, in one list named Ammo.
 class Lists : public ListedClasses {
 public:
-    QSet<QByteArray> names{"AmmoBase", "BulletBase", "RocketBase", "RifleBase", "PlaneBase"};
-    bool has(QByteArrayView name) const override { return names.contains(name.toByteArray()); }
-    QByteArray sameButCase(QByteArrayView name) const override {
+    QList<QByteArray> names{"AmmoBase", "BulletBase", "RocketBase", "RifleBase", "PlaneBase"};
+    std::optional<Listing> find(QByteArrayView name) const override {
         for (const QByteArray& listed : names)
             if (listed.compare(name, Qt::CaseInsensitive) == 0)
-                return listed;
-        return QByteArray();
+                return Listing{listed, QStringLiteral("Ammo")};
+        return std::nullopt;
     }
 };
 
-// Each fault as "E|W position length message", position and length in bytes.
-QStringList marksOf(const QByteArray& text, bool withLists = true) {
+// Included files from a table: path below /project/ and text.
+class Files : public IncludeFiles {
+public:
+    QMap<QString, QByteArray> files;
+    QStringList asked; // the paths read, in order
+    Result read(const QString& path) override {
+        asked.append(path);
+        Result result;
+        const QString relative = path.mid(QStringLiteral("/project/").size());
+        if (!path.startsWith(QStringLiteral("/project/")) || !files.contains(relative))
+            return result;
+        result.status = Result::Status::Read;
+        result.utf8 = files.value(relative);
+        return result;
+    }
+};
+
+const QString kDocument = QStringLiteral("/project/Config.cpp");
+
+// Each fault as "E|W line:column message", lines and columns from 1.
+QStringList marksOf(const QByteArray& text, const QMap<QString, QByteArray>& included = {},
+                    bool withLists = true) {
     const Lists lists;
+    Files files;
+    files.files = included;
+    ParsedConfig parsed = parseConfig(text, kDocument, &files);
+    const LineIndex lines(text);
     QStringList marks;
-    for (const ConfigFault& fault : allFaults(readConfig(text), withLists ? &lists : nullptr))
-        marks.append(QStringLiteral("%1 %2 %3 %4")
+    for (const ConfigFault& fault : checkConfig(parsed, withLists ? &lists : nullptr))
+        marks.append(QStringLiteral("%1 %2:%3 %4")
                          .arg(QChar(fault.kind == ConfigFault::Kind::Error ? u'E' : u'W'))
-                         .arg(fault.position)
-                         .arg(fault.length)
+                         .arg(lines.lineOf(fault.position) + 1)
+                         .arg(lines.columnOf(fault.position) + 1)
                          .arg(fault.message));
     return marks;
 }
 
 // A valid document of `classes` nested class blocks in the template's style.
 QByteArray validDocument(int classes) {
-    QByteArray text = "// generated\nclass BulletBase;\nclass Root : AmmoBase\n{\n";
+    QByteArray text =
+        "// generated\nclass BulletBase;\nclass AmmoBase;\nclass Root : AmmoBase\n{\n";
     for (int i = 0; i < classes; ++i)
         text += "    class Item" + QByteArray::number(i) + " : " +
                 (i % 3 ? QByteArray("BulletBase") : "Item" + QByteArray::number(i / 2)) +
@@ -50,6 +76,8 @@ QByteArray validDocument(int classes) {
 const QString kNothing = QStringLiteral("No class is open here to close.");
 const QString kNever = QStringLiteral("This brace is never closed.");
 const QString kSemicolon = QStringLiteral("A class block ends with };");
+const QString kValue = QStringLiteral("A value ends with ;");
+using Files_ = QMap<QString, QByteArray>;
 
 } // namespace
 
@@ -61,85 +89,175 @@ private slots:
     void noMarksOnValidDocuments_data();
     void noMarksOnValidDocuments();
     void namesNeedTheLists();
+    void includesReadOnceFromTheirFolder();
 };
 
 void ConfigChecksTest::marks_data() {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Files_>("files");
     QTest::addColumn<QStringList>("marks");
-    QTest::newRow("a brace that closes nothing")
-        << QByteArray("class A {};\n}\n") << QStringList{"E 12 1 " + kNothing};
-    QTest::newRow("a brace never closed")
-        << QByteArray("class A {\n  x = 1;\n") << QStringList{"E 8 1 " + kNever};
-    QTest::newRow("balanced but misplaced")
-        << QByteArray("x = 1; } class A { {")
-        << QStringList{"E 7 1 " + kNothing, "E 17 1 " + kNever, "E 19 1 " + kNever};
-    QTest::newRow("nested, an inner block not closed")
-        << QByteArray("class A {\n class B {\n  x = 1;\n};\n") << QStringList{"E 8 1 " + kNever};
-    QTest::newRow("a class block without its semicolon")
-        << QByteArray("class A {\n}\nclass B {};\n") << QStringList{"E 10 1 " + kSemicolon};
-    QTest::newRow("semicolon after a comment and line ends")
-        << QByteArray("class A {\n} // end of A\n\n /* x */ ;\n") << QStringList{};
-    QTest::newRow("semicolon missing at the end")
-        << QByteArray("class A {}") << QStringList{"E 9 1 " + kSemicolon};
-    QTest::newRow("a block that is no class needs none")
-        << QByteArray("class A {\n values[] = {1, 2}\n};\n") << QStringList{};
-    QTest::newRow("braces in strings and comments")
-        << QByteArray("class A {\n t = \"{\"; // }\n /* { */ u = \"\"\"}\";\n};\n")
-        << QStringList{};
-    QTest::newRow("a string with backslashes")
-        << QByteArray("class A {\n path = \"C:\\new\\\";\n};\n") << QStringList{};
-    QTest::newRow("preprocessor lines")
-        << QByteArray("#define OPEN {\n#define BLOCK(x) class x { \\\n }\nclass A {};\n")
-        << QStringList{};
-    QTest::newRow("an unknown base")
-        << QByteArray("class A : Nowhere {};\n")
-        << QStringList{
-               "E 10 7 Nowhere is not a class of this document nor of the reference lists."};
-    QTest::newRow("did you mean, a character left out")
-        << QByteArray("class A : RocketBse {};\n")
-        << QStringList{"E 10 9 RocketBse is not a class of this document nor of the reference "
-                       "lists. Did you mean RocketBase?"};
-    QTest::newRow("did you mean, a character more")
-        << QByteArray("class A : RocketBaase {};\n")
-        << QStringList{"E 10 11 RocketBaase is not a class of this document nor of the reference "
-                       "lists. Did you mean RocketBase?"};
-    QTest::newRow("did you mean, letter case, a class of the document")
-        << QByteArray("class MyShell {};\nclass A : Myshell {};\n")
-        << QStringList{"E 28 7 Myshell is not a class of this document nor of the reference "
-                       "lists. Did you mean MyShell?"};
-    QTest::newRow("did you mean, letter case, a listed class")
-        << QByteArray("class A : bulletbase {};\n")
-        << QStringList{"E 10 10 bulletbase is not a class of this document nor of the "
-                       "reference lists. Did you mean BulletBase?"};
-    QTest::newRow("bases known to the document, declared or defined, before or after")
-        << QByteArray("class B;\nclass A : B {};\nclass C : D {};\nclass D {};\n")
-        << QStringList{"W 6 1 B is declared as a class of the game, but no reference list has it."};
-    QTest::newRow("a declared class the lists have")
-        << QByteArray("class RifleBase;\n") << QStringList{};
-    QTest::newRow("a declared class the document defines")
-        << QByteArray("class Later;\nclass Later {};\n") << QStringList{};
-    QTest::newRow("macros in class heads")
-        << QByteArray(
-               "class NAME(x) : NAME(y) {};\nclass Real : MACRO(z) {};\nclass A : Real {};\n")
-        << QStringList{};
-    QTest::newRow("each place of an unknown base")
-        << QByteArray("class A : Zz {};\nclass B : Zz {};\n")
-        << QStringList{"E 10 2 Zz is not a class of this document nor of the reference lists.",
-                       "E 27 2 Zz is not a class of this document nor of the reference lists."};
+    auto row = [](const char* name, const QByteArray& text, const QStringList& marks,
+                  const Files_& files = {}) { QTest::newRow(name) << text << files << marks; };
+
+    // Braces
+    row("a brace that closes nothing", "class A {};\n}\n", {"E 2:1 " + kNothing});
+    row("a brace never closed", "class A {\n  x = 1;\n", {"E 1:9 " + kNever});
+    row("nested, an inner block not closed", "class A {\n class B {\n  x = 1;\n};\n",
+        {"E 1:9 " + kNever});
+    row("a class block without its semicolon", "class A {\n}\nclass B {};\n",
+        {"E 2:1 " + kSemicolon});
+    row("valid: semicolon after a comment and line ends",
+        "class A {\n} // end of A\n\n /* x */ ;\n", {});
+    row("semicolon missing at the end", "class A {}", {"E 1:10 " + kSemicolon});
+    row("valid: braces in strings and comments",
+        "class A {\n t = \"{\"; // }\n /* { */ u = \"\"\"}\";\n};\n", {});
+
+    // Values
+    row("a value without its semicolon before the next statement",
+        "class A {\n  chemicalType = 1\n  speed = 2;\n};\n", {"E 2:18 " + kValue});
+    row("a value without its semicolon before the brace", "class A {\n  speed = 2\n};\n",
+        {"E 2:11 " + kValue});
+    row("a value without its semicolon at the end", "speed = 2", {"E 1:9 " + kValue});
+    row("an empty value without its semicolon", "class A {\n  speed =\n  b = 1;\n};\n",
+        {"E 2:9 " + kValue});
+    row("valid: values of every kind",
+        "class A {\n  ratio = 0.3333 / 2;\n  model = \\addon\\data\\car.p3d;\n  empty=;\n"
+        "  word = VeryFast;\n  sum = 1 +\n    2;\n  hex = 0x1F; two = 2;\n};\n",
+        {});
+
+    // Arrays
+    row("an array without [] ", "class A {\n  weights = {1, 2};\n};\n",
+        {"E 2:3 An array's name ends with []: weights[] = {...};"});
+    row("[] without a list", "class A {\n  weights[] = 1;\n};\n",
+        {"E 2:15 weights[] takes a list in braces: {...}"});
+    row("an array without its semicolon", "a[] = {1}\nb = 2;\n", {"E 1:9 " + kValue});
+    row("an array never closed", "a[] = {1, 2;\nb = 3;\n", {"E 1:7 " + kNever});
+    row("valid: arrays nested, with empty elements, commas at the end, comments",
+        "class A {\n    a[] = {{1, 2}, {3, {4}}};\n    b[] = {,1,1};\n    c[] = {1, 2,};\n"
+        "    d[] =\n    {\n        // first\n        \"x\", /* second */ \"y\",\n\n"
+        "        \"z\"\n    };\n    e[] += {1};\n    f[]={};\n};\n",
+        {});
+
+    // Strings
+    row("a string not closed on its line", "a = \"open;\nb = 2;\n",
+        {"E 1:5 This string is not closed before the end of its line."});
+    row("valid: strings with quotes and backslashes",
+        "a = \"say \"\"hi\"\" now\";\nb = \"C:\\data\\\";\nc = \"\";\n", {});
+
+    // What follows a name or a class
+    row("a name without =", "class A {\n  speed 900;\n  b = 1;\n};\n",
+        {"E 2:3 = expected after speed."});
+    row("a class head without a block or ;", "class A\n  x = 1;\n",
+        {"E 1:7 { or ; expected after class A."});
+    row("class without a name", "class {\n};\n", {"E 1:1 A class needs a name after class."});
+    row("a colon without a base", "class A : {\n};\n",
+        {"E 1:9 A base class name is expected after :."});
+    row("one fault, one mark", "class A {\n  speed 900\n  a = 1\n};\n",
+        {"E 2:3 = expected after speed.", "E 3:7 " + kValue});
+
+    // Defined twice
+    row("a class defined twice in a block", "class A {};\nclass A {};\n",
+        {"E 2:7 A is already defined in this block, on line 1."});
+    row("a property defined twice, letter case not counted", "class A {\n x = 1;\n X = 2;\n};\n",
+        {"E 3:2 X is already defined in this block, on line 2."});
+    row("valid: the same names in other blocks, declared then defined, appended",
+        "class A { x = 1; class C {}; };\nclass B { x = 1; class C {}; };\nclass D;\nclass D {};\n"
+        "class E { y[] = {1}; y[] += {2}; };\n",
+        {});
+
+    // Bases in scope
+    row("a listed base not declared in the block",
+        "class AmmoClasses {\n    class MyBullet : BulletBase {};\n};\n",
+        {"E 2:22 BulletBase is not declared here: add class BulletBase; above."});
+    row("valid: a base declared in a block around",
+        "class BulletBase;\nclass C {\n    class B : BulletBase {};\n};\n", {});
+    row("a base declared below", "class B : A {};\nclass A {};\n",
+        {"E 1:11 A is declared below, on line 2: a base class is declared above the class that "
+         "uses it."});
+    row("a base declared in another block",
+        "class X { class A {}; };\nclass Y { class B : A {}; };\n",
+        {"E 2:21 A is not declared here: the class on line 1 is in another block."});
+    row("a base written in another case than its declaration",
+        "class BulletBase;\nclass A : bulletBase {};\n", {"W 2:11 Written BulletBase on line 1."});
+    row("a declaration written in another case than the list", "class bulletbase;\n",
+        {"W 1:7 Written BulletBase in the Ammo list."});
+    row("valid: Turrets : Turrets inside a derived class",
+        "class RifleBase;\nclass MyTank : RifleBase {\n    class Turrets : Turrets {\n"
+        "        class MainTurret : MainTurret {};\n    };\n};\n",
+        {});
+    row("Turrets : Turrets where nothing is inherited",
+        "class Vehicles {\n    class Turrets : Turrets {};\n};\n",
+        {"E 2:21 Turrets is not a class of this document nor of the reference lists."});
+    row("an unknown base", "class A : Nowhere {};\n",
+        {"E 1:11 Nowhere is not a class of this document nor of the reference lists."});
+    row("did you mean, a listed class", "class A : RocketBse {};\n",
+        {"E 1:11 RocketBse is not a class of this document nor of the reference lists. Did "
+         "you mean RocketBase?"});
+    row("did you mean, a class of the document", "class MyShell {};\nclass A : MyShel {};\n",
+        {"E 2:11 MyShel is not a class of this document nor of the reference lists. Did you "
+         "mean MyShell?"});
+    row("each place of an unknown base", "class A : Zz {};\nclass B : Zz {};\n",
+        {"E 1:11 Zz is not a class of this document nor of the reference lists.",
+         "E 2:11 Zz is not a class of this document nor of the reference lists."});
+    row("a declared class no list has", "class B;\nclass A : B {};\n",
+        {"W 1:7 B is declared as a class of the game, but no reference list has it."});
+    row("valid: declared classes listed or defined",
+        "class RifleBase;\nclass Later;\nclass Later {};\n", {});
+
+    // Macros
+    row("valid: a class named by a macro",
+        "#define NAME(x) x##_Base\nclass NAME(Rifle) {};\nclass A : Rifle_Base {};\n", {});
+    row("valid: a head made by a macro nobody defines",
+        "class NAME(x) : NAME(y) {};\nclass Real : MACRO(z) {};\nclass A : Unknown {};\n", {});
+    row("valid: a statement a macro makes, over continued lines",
+        "#define ARMOUR(x) \\\n    armor = x; \\\n    hit = #x;\n#define DECLARE class RifleBase;\n"
+        "DECLARE\nclass A : RifleBase {\n    ARMOUR(5)\n};\n",
+        {});
+    row("a macro used after #undef",
+        "#define DECLARE class RifleBase;\n#undef DECLARE\nclass Holder {\n    DECLARE\n"
+        "    x = 1;\n};\n",
+        {"E 4:5 = expected after DECLARE."});
+    row("valid: #ifdef and #else, one part read",
+        "#define USE_A\n#ifdef USE_A\nclass A {};\n#else\nclass A {};\n#endif\n"
+        "#ifndef USE_A\nclass A {};\n#endif\n",
+        {});
+    row("valid: #if that cannot be known",
+        "#if SOMETHING > 2\nclass A {};\n#else\nclass A {};\n#endif\n", {});
+    row("a fault in the part of #if that is read", "#if 1\nx = 1\n#endif\ny = 2;\n",
+        {"E 2:5 " + kValue});
+
+    // Includes
+    row("valid: an included file's classes", "#include \"cfgAmmo.hpp\"\nclass A : MyBase {};\n", {},
+        {{"cfgAmmo.hpp", "class MyBase {};\n"}});
+    row("an include that cannot be read", "#include \"missing.hpp\"\nclass A : Zz {};\n",
+        {"W 1:10 Cannot read missing.hpp: no such file."});
+    row("valid: includes in a loop, each read once",
+        "#include \"a.hpp\"\n#include \"a.hpp\"\nclass C : B {};\n", {},
+        {{"a.hpp", "#include \"b.hpp\"\nclass A {};\n"},
+         {"b.hpp", "#include \"a.hpp\"\nclass B {};\n"}});
+    row("valid: a path with backslashes, a fault inside the included file",
+        "#include \"sub\\defs.hpp\"\nclass A : Defined {};\n", {},
+        {{"sub/defs.hpp", "class Defined {};\nx = 1\n"}});
+    row("a class defined twice, once in an included file",
+        "#include \"cfgAmmo.hpp\"\nclass MyBase {};\n",
+        {"E 2:7 MyBase is already defined in this block, in cfgAmmo.hpp, line 1."},
+        {{"cfgAmmo.hpp", "class MyBase {};\n"}});
 }
 
 void ConfigChecksTest::marks() {
     QFETCH(QByteArray, text);
+    QFETCH(Files_, files);
     QFETCH(QStringList, marks);
-    QCOMPARE(marksOf(text), marks);
+    QCOMPARE(marksOf(text, files), marks);
 }
 
 void ConfigChecksTest::noMarksOnValidDocuments_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("the template") << bundledData(QStringLiteral("template.kyv"));
     // The help document's example, as its pane shows it.
-    QTest::newRow("the help's example")
-        << QByteArray("class MyBullet : BulletBase\n{\n\tdamage = 10;\n\tspeed = 900;\n};\n");
+    QTest::newRow("the help's example") << QByteArray(
+        "class BulletBase;\nclass MyBullet : BulletBase\n{\n\tdamage = 10;\n\tspeed = "
+        "900;\n};\n");
     QTest::newRow("a large generated document") << validDocument(20000);
     QTest::newRow("an empty document") << QByteArray();
 }
@@ -149,10 +267,31 @@ void ConfigChecksTest::noMarksOnValidDocuments() {
     QCOMPARE(marksOf(text).join(u'\n'), QString());
 }
 
-// Without the lists, nothing about names is sure: only the braces are marked.
+// Without the lists, nothing about names is sure: only the rest is marked.
 void ConfigChecksTest::namesNeedTheLists() {
-    QCOMPARE(marksOf("class A : Nowhere {};\nclass B;\nclass C {}\n", false),
-             QStringList{"E 40 1 " + kSemicolon});
+    QCOMPARE(marksOf("class A : Nowhere {};\nclass B;\nclass C {}\n", {}, false),
+             QStringList{"E 3:10 " + kSemicolon});
+}
+
+// Included files are read from the including file's folder, a file once however often it
+// is included; a document never saved has no folder to read them from.
+void ConfigChecksTest::includesReadOnceFromTheirFolder() {
+    Files files;
+    files.files = {{"sub/a.hpp", "#include \"b.hpp\"\n#include \"../top.hpp\"\n"},
+                   {"sub/b.hpp", "#include \"a.hpp\"\n"},
+                   {"top.hpp", "class Top {};\n"}};
+    ParsedConfig parsed =
+        parseConfig("#include \"sub/a.hpp\"\n#include \"top.hpp\"\n", kDocument, &files);
+    QCOMPARE(files.asked,
+             QStringList({"/project/sub/a.hpp", "/project/sub/b.hpp", "/project/top.hpp"}));
+    QCOMPARE(parsed.tree.fileCount(), 4);
+
+    ParsedConfig unsaved = parseConfig("#include \"a.hpp\"\n", QString(), &files);
+    const Lists lists;
+    const std::vector<ConfigFault> faults = checkConfig(unsaved, &lists);
+    QCOMPARE(faults.size(), size_t(1));
+    QCOMPARE(faults[0].message,
+             QStringLiteral("Cannot read a.hpp: the document has no folder until it is saved."));
 }
 
 QTEST_MAIN(ConfigChecksTest)

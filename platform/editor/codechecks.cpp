@@ -1,8 +1,8 @@
 #include "platform/editor/codechecks.h"
 
+#include "language/listsnapshot.h"
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
-#include "language/listsnapshot.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 
@@ -111,15 +111,19 @@ void CodeChecks::startCheck() {
     // The names are checked against the lists only once every list is read and some list
     // has classes: before, nothing about them is sure.
     std::shared_ptr<const ListSnapshot> lists;
-    if (m_lists->isDone() && m_index->index().entryCount() > 0)
-        lists = std::make_shared<const ListSnapshot>(m_index->index().lists());
+    if (m_lists->isDone() && m_index->index().entryCount() > 0) {
+        QStringList names;
+        for (int list = 0; list < m_index->index().listCount(); ++list)
+            names.append(m_index->index().listName(list));
+        lists = std::make_shared<const ListSnapshot>(m_index->index().lists(), names);
+    }
     m_checkedGeneration = m_generation;
     m_reading = true;
     // The reading, which holds the copy, is gone before the check is reported done: the
     // copy is this object's alone again by then.
     m_watcher.setFuture(QtConcurrent::run([text = m_copy, lists]() mutable {
-        const ConfigReading reading = readConfig(std::move(text));
-        return allFaults(reading, lists.get());
+        ParsedConfig parsed = parseConfig(std::move(text), QString(), nullptr);
+        return checkConfig(parsed, lists.get());
     }));
 }
 

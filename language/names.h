@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <cstring>
+
+// Names as the game compares them: letters without regard to case (BulletBase and
+// bulletbase are one class), everything else byte for byte.
+namespace Names {
+
+inline unsigned char folded(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+inline bool same(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y && folded(x) != folded(y))
+            return false;
+    }
+    return true;
+}
+
+// A hash that the same names share, eight bytes at a time: every byte is read with the bit
+// that tells a capital from a small letter set, so that letter case changes nothing.
+inline std::uint32_t hash(QByteArrayView name) {
+    constexpr std::uint64_t kCase = 0x2020202020202020ull;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = name.data();
+    qsizetype n = name.size();
+    std::uint64_t h = std::uint64_t(n) * kMultiplier;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ (word | kCase)) * kMultiplier;
+        h ^= h >> 29;
+        p += 8;
+        n -= 8;
+    }
+    if (n > 0) {
+        std::uint64_t word = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            word |= std::uint64_t(static_cast<unsigned char>(p[k]) | 0x20) << (8 * k);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    h *= kMultiplier;
+    return std::uint32_t(h >> 32);
+}
+
+// Whether `a` becomes `b` by leaving out, putting in or changing one character, letter case
+// not counted.
+bool oneCharacterApart(QByteArrayView a, QByteArrayView b);
+
+// Whether `name` is a name of the language: a letter or underscore, then letters, digits
+// and underscores, all ASCII.
+bool isName(QByteArrayView name);
+
+} // namespace Names
