@@ -6,4 +6,5 @@ set(KYV_FILES_SOURCES
     platform/files/recoverystore.h platform/files/recoverystore.cpp
     platform/files/documentfile.h platform/files/documentfile.cpp
     platform/files/freememory.h platform/files/freememory.cpp
+    platform/files/includecache.h platform/files/includecache.cpp
 )
