@@ -93,6 +93,18 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
         ClassIndex::Source source() const override { return number; }
         void next() override { ++at; }
     };
+    struct IncludedCursor : Cursor {
+        const std::vector<Included>* included;
+        QStringView prefix;
+        Source source_;
+        std::vector<Included>::const_iterator at;
+        bool atEnd() const override {
+            return at == included->end() || compareClassPrefix(at->name, prefix) != 0;
+        }
+        QString name() const override { return at->name; }
+        ClassIndex::Source source() const override { return source_; }
+        void next() override { ++at; }
+    };
     struct DocumentCursor : Cursor {
         const DocumentClasses::Names* names;
         QByteArray prefix;
@@ -105,9 +117,10 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
                                       QString::fromLatin1(prefix)) != 0;
         }
         QString name() const override { return QString::fromLatin1(at->first); }
-        // A name the document only declares with `class Name;` counts after the lists.
+        // A name the document only declares with `class Name;` counts after the lists and
+        // the included files.
         ClassIndex::Source source() const override {
-            return at->second.defined > 0 ? -1 : document + 1;
+            return at->second.defined > 0 ? -1 : document + 2;
         }
         void next() override { ++at; }
     };
@@ -132,13 +145,23 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
     document.document = documentSource();
     document.at = m_document.lowerBound(document.prefix);
 
+    IncludedCursor included;
+    included.included = &m_included;
+    included.prefix = prefix;
+    included.source_ = includedSource();
+    included.at =
+        std::partition_point(m_included.begin(), m_included.end(), [&](const Included& i) {
+            return compareClassPrefix(i.name, prefix) < 0;
+        });
+
     std::vector<Cursor*> cursors;
     for (ListCursor& cursor : lists)
         cursors.push_back(&cursor);
+    cursors.push_back(&included);
     cursors.push_back(&document);
 
     // Priority of a source when several have a name: the document's definition, then the
-    // lists in order, then the document's declaration.
+    // lists in order, then the included files, then the document's declaration.
     auto rank = [](Source source) { return source; };
     std::vector<Completion> found;
     QString last;
@@ -170,8 +193,44 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
     }
     // The document's own sources by the number that stands for it.
     for (Completion& completion : found) {
-        if (completion.source < 0 || completion.source > documentSource())
+        if (completion.source < 0 || completion.source > includedSource())
             completion.source = documentSource();
+    }
+    return found;
+}
+
+void ClassIndex::setIncluded(const std::vector<IncludedClass>& classes,
+                             std::vector<QByteArray> properties) {
+    m_included.clear();
+    m_included.reserve(classes.size());
+    for (const IncludedClass& c : classes)
+        m_included.push_back({QString::fromUtf8(c.name), {c.file, c.line, c.defined}});
+    std::stable_sort(
+        m_included.begin(), m_included.end(),
+        [](const Included& a, const Included& b) { return compareClassNames(a.name, b.name) < 0; });
+    m_properties.clear();
+    m_properties.reserve(qsizetype(properties.size()));
+    for (const QByteArray& name : properties)
+        m_properties.append(QString::fromUtf8(name));
+}
+
+std::vector<ClassIndex::IncludedHit> ClassIndex::includedEntries(QStringView name) const {
+    std::vector<IncludedHit> hits;
+    auto at = std::partition_point(m_included.begin(), m_included.end(), [&](const Included& i) {
+        return compareClassNames(i.name, name) < 0;
+    });
+    for (; at != m_included.end() && at->name == name; ++at)
+        hits.push_back(at->hit);
+    return hits;
+}
+
+QStringList ClassIndex::properties(QStringView prefix, int limit) const {
+    QStringList found;
+    for (const QString& name : m_properties) {
+        if (found.size() >= limit)
+            break;
+        if (compareClassPrefix(name, prefix) == 0)
+            found.append(name);
     }
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include "language/classlist.h"
 #include "language/documentclasses.h"
+#include "language/documentfacts.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,8 @@ public:
     QString listName(int list) const { return m_names[list]; }
     // The source that stands for the document.
     Source documentSource() const { return listCount(); }
+    // The source that stands for the files the document includes.
+    Source includedSource() const { return listCount() + 1; }
 
     // Takes a list's entries, read from `text`, which is kept, in place of what it had.
     void setList(int list, QString text, std::vector<ListEntry> entries);
@@ -59,6 +62,20 @@ public:
     DocumentClasses& document() { return m_document; }
     const DocumentClasses& document() const { return m_document; }
 
+    // The classes the document's included files declare, and the property names the
+    // document and those files use (the most used first), as the last check read them.
+    void setIncluded(const std::vector<IncludedClass>& classes, std::vector<QByteArray> properties);
+    // The classes named `name` (exactly) that an included file declares.
+    struct IncludedHit {
+        QString file;
+        int line = 0;
+        bool defined = false;
+    };
+    std::vector<IncludedHit> includedEntries(QStringView name) const;
+    // Property names that begin with `prefix`, letters compared as capitals, the most used
+    // first, at most `limit`.
+    QStringList properties(QStringView prefix, int limit) const;
+
     // Names that begin with `prefix`, letters compared as capitals, in the order of the
     // completion list (capitals, then as written), each once, at most `limit` of them.
     // A name both lists and the document have comes from the document when it defines the
@@ -67,6 +84,8 @@ public:
         QString name;
         Source source = 0;
     };
+    // A name the included files have comes after the lists and before the document's
+    // declarations.
     std::vector<Completion> complete(QStringView prefix, int limit) const;
 
     // The entries of the lists named exactly `name`, list by list.
@@ -78,9 +97,16 @@ public:
     std::vector<ListHit> listEntries(QStringView name) const;
 
 private:
+    struct Included {
+        QString name;
+        IncludedHit hit;
+    };
+
     QStringList m_names;
     Lists m_lists;
     DocumentClasses m_document;
+    std::vector<Included> m_included; // in the order of the completion list
+    QStringList m_properties;         // the most used first
 };
 
 // The order of the completion list: letters compared as capitals, then as written.

@@ -13,6 +13,7 @@ set(KYV_LANGUAGE_SOURCES
     language/scopes.h language/scopes.cpp
     language/parser.h language/parser.cpp
     language/configchecks.h language/configchecks.cpp
+    language/documentfacts.h language/documentfacts.cpp
     language/gapvector.h
     language/classlist.h language/classlist.cpp
     language/documentclasses.h language/documentclasses.cpp

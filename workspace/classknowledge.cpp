@@ -13,6 +13,8 @@
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
+#include <QLineEdit>
+
 void TKYVProgram::setUpClassKnowledge() {
     QStringList listNames;
     QList<TextPane*> panes;
@@ -32,6 +34,10 @@ void TKYVProgram::setUpClassKnowledge() {
     auto* lookup = new ClassLookup(ui.editingtext, classIndex);
     codeChecks = new CodeChecks(ui.editingtext, classIndex, referenceLists);
     codeChecks->setObjectName(QStringLiteral("codeChecks"));
+    // The document's includes are read from its folder, the one it was last opened from or
+    // saved to.
+    codeChecks->setDocumentPath(ui.saveloadbox->text());
+    connect(ui.saveloadbox, &QLineEdit::textChanged, codeChecks, &CodeChecks::setDocumentPath);
     // Resting the mouse on the text: the fault marked there, then the class named there.
     auto* tips = new DwellTips(ui.editingtext->codeEditor());
     tips->addSource([checks = codeChecks](long position) { return checks->messageAt(position); });

@@ -1,7 +1,7 @@
 #include "platform/editor/classcompletion.h"
 
-#include "platform/editor/classname.h"
 #include "language/configsyntax.h"
+#include "platform/editor/classname.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 
@@ -25,13 +25,14 @@ QByteArray stopCharacters() {
     return stops;
 }
 
-// The pictures of the sources: a list's first letter, or D for the document, on a colour
-// of its own.
+// The pictures of the sources: a list's first letter, D for the document or I for the files
+// it includes, on a colour of its own.
 const QColor kListColours[] = {QColor(0xb0, 0x3a, 0x2e), QColor(0x6c, 0x3b, 0x9a),
                                QColor(0x1f, 0x6f, 0xb2), QColor(0x3d, 0x7d, 0x2b),
                                QColor(0x0f, 0x8a, 0x8a), QColor(0x1a, 0x4f, 0x8c),
                                QColor(0x80, 0x6a, 0x1c)};
 const QColor kDocumentColour(0x40, 0x40, 0x40);
+const QColor kIncludedColour(0x6b, 0x6b, 0x6b);
 
 QImage sourcePicture(const QString& letter, const QColor& colour, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -79,6 +80,8 @@ void ClassCompletion::registerPictures() {
     }
     m_pane->codeEditor()->registerImage(classes.documentSource() + 1,
                                         sourcePicture(QStringLiteral("D"), kDocumentColour, size));
+    m_pane->codeEditor()->registerImage(classes.includedSource() + 1,
+                                        sourcePicture(QStringLiteral("I"), kIncludedColour, size));
 }
 
 bool ClassCompletion::eventFilter(QObject* watched, QEvent* event) {

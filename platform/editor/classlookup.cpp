@@ -44,6 +44,8 @@ QString ClassLookup::tipFor(const QByteArray& name) const {
     if (!heads.empty())
         lines.append(
             QStringLiteral("declared in this document, line %1").arg(heads.front().line + 1));
+    for (const ClassIndex::IncludedHit& hit : classes.includedEntries(QString::fromLatin1(name)))
+        lines.append(QStringLiteral("%1, line %2").arg(hit.file).arg(hit.line));
     for (const ClassIndex::ListHit& hit : classes.listEntries(QString::fromLatin1(name)))
         lines.append(
             QStringLiteral("%1  (%2)").arg(hit.line.toString(), classes.listName(hit.list)));

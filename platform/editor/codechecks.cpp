@@ -1,11 +1,15 @@
 #include "platform/editor/codechecks.h"
 
+#include "language/configchecks.h"
 #include "language/listsnapshot.h"
+#include "language/parser.h"
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
+#include "platform/files/includecache.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 #include <QtConcurrent/QtConcurrentRun>
@@ -58,11 +62,19 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     m_putting.setSingleShot(true);
     m_putting.setInterval(0);
     connect(&m_putting, &QTimer::timeout, this, &CodeChecks::putMarks);
-    connect(&m_watcher, &QFutureWatcher<std::vector<ConfigFault>>::finished, this,
-            &CodeChecks::readingDone);
+    m_copying.setSingleShot(true);
+    m_copying.setInterval(0);
+    connect(&m_copying, &QTimer::timeout, this, &CodeChecks::copySlice);
+    connect(&m_watcher, &QFutureWatcher<CheckOutcome>::finished, this, &CodeChecks::readingDone);
+    m_includes = std::make_shared<IncludeCache>();
+    // An included file changed, or one awaited came: the document is checked again.
+    connect(&m_includeWatcher, &QFileSystemWatcher::fileChanged, this, [this] { m_pause.start(); });
+    connect(&m_includeWatcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { m_pause.start(); });
     connect(pane, &PlainTextPane::textChanged, this, &CodeChecks::textChanged);
     connect(pane, &TextPane::textReplaced, this, [this] {
         clearMarks();
+        m_outcome = CheckOutcome();
         // The memory of a copy of the old text goes with it.
         if (!m_reading)
             m_copy = QByteArray();
@@ -78,6 +90,13 @@ CodeChecks::~CodeChecks() {
     m_watcher.disconnect(this);
 }
 
+void CodeChecks::setDocumentPath(const QString& path) {
+    if (path == m_path)
+        return;
+    m_path = path;
+    checkNow();
+}
+
 void CodeChecks::textChanged() {
     ++m_generation;
     m_pause.start();
@@ -90,7 +109,11 @@ void CodeChecks::checkNow() {
 
 bool CodeChecks::isIdle() const {
     return !m_pause.isActive() && !m_reading && !m_putting.isActive() && !m_again &&
-           m_checkedGeneration == m_generation && m_put == m_faults.size();
+           m_checkedGeneration == m_generation && m_put == m_outcome.faults.size();
+}
+
+bool CodeChecks::isCurrent() const {
+    return !m_reading && !m_again && m_checkedGeneration == m_generation;
 }
 
 void CodeChecks::startCheck() {
@@ -99,15 +122,47 @@ void CodeChecks::startCheck() {
         return;
     }
     // A copy of the text, read in a worker thread while the editor goes on. The copy is made
-    // into the memory of the last one: fresh memory for a big text costs the system far
-    // longer to hand out than the copying itself.
+    // into the memory of the last one (fresh memory for a big text costs the system far
+    // longer to hand out than the copying itself), a slice at a time, so that a big text
+    // never holds up a key.
+    m_reading = true;
+    m_checkedGeneration = m_generation;
     const auto [first, second] = bufferPieces(*m_pane->codeEditor());
     m_copy.resize(first.size() + second.size());
+    m_copied = 0;
+    copySlice();
+}
+
+void CodeChecks::copySlice() {
+    if (m_checkedGeneration != m_generation) {
+        // The text changed while it was copied: it is checked after the pause.
+        m_reading = false;
+        if (m_again) {
+            m_again = false;
+            startCheck();
+        }
+        return;
+    }
+    const auto [first, second] = bufferPieces(*m_pane->codeEditor());
+    const qsizetype total = first.size() + second.size();
+    const qsizetype stop = std::min(total, m_copied + kCopySlice);
     char* copy = m_copy.data();
-    if (!first.isEmpty())
-        std::memcpy(copy, first.data(), size_t(first.size()));
-    if (!second.isEmpty())
-        std::memcpy(copy + first.size(), second.data(), size_t(second.size()));
+    while (m_copied < stop) {
+        const bool inFirst = m_copied < first.size();
+        const QByteArrayView piece = inFirst ? first : second;
+        const qsizetype offset = inFirst ? m_copied : m_copied - first.size();
+        const qsizetype length = std::min(stop - m_copied, piece.size() - offset);
+        std::memcpy(copy + m_copied, piece.data() + offset, size_t(length));
+        m_copied += length;
+    }
+    if (m_copied < total) {
+        m_copying.start();
+        return;
+    }
+    startReading();
+}
+
+void CodeChecks::startReading() {
     // The names are checked against the lists only once every list is read and some list
     // has classes: before, nothing about them is sure.
     std::shared_ptr<const ListSnapshot> lists;
@@ -117,14 +172,31 @@ void CodeChecks::startCheck() {
             names.append(m_index->index().listName(list));
         lists = std::make_shared<const ListSnapshot>(m_index->index().lists(), names);
     }
-    m_checkedGeneration = m_generation;
-    m_reading = true;
     // The reading, which holds the copy, is gone before the check is reported done: the
     // copy is this object's alone again by then.
-    m_watcher.setFuture(QtConcurrent::run([text = m_copy, lists]() mutable {
-        ParsedConfig parsed = parseConfig(std::move(text), QString(), nullptr);
-        return checkConfig(parsed, lists.get());
-    }));
+    m_watcher.setFuture(
+        QtConcurrent::run([text = m_copy, path = m_path, includes = m_includes, lists]() mutable {
+            ParsedConfig parsed = parseConfig(std::move(text), path, includes.get());
+            CheckOutcome outcome;
+            outcome.faults = checkConfig(parsed, lists.get());
+            const SyntaxTree& tree = parsed.tree;
+            for (int file = 1; file < tree.fileCount(); ++file)
+                outcome.includedFiles.append(tree.file(file).path);
+            for (std::uint32_t i = 0; i < tree.size(); ++i) {
+                const SyntaxTree::Node& node = tree.node(i);
+                if (node.kind != SyntaxTree::Kind::Include || node.link != SyntaxTree::kNoFile)
+                    continue;
+                const QString awaited = Includes::resolve(tree.file(tree.fileOf(i)).path,
+                                                          QString::fromUtf8(tree.name(i)));
+                if (!awaited.isEmpty())
+                    outcome.awaitedFolders.append(QFileInfo(awaited).absolutePath());
+            }
+            outcome.awaitedFolders.removeDuplicates();
+            outcome.includedClasses = includedClasses(tree);
+            outcome.propertyNames = propertyNames(tree);
+            outcome.outline = outlineOf(tree);
+            return outcome;
+        }));
 }
 
 void CodeChecks::readingDone() {
@@ -138,9 +210,22 @@ void CodeChecks::readingDone() {
     if (m_checkedGeneration != m_generation)
         return;
     clearMarks();
-    m_faults = m_watcher.result();
+    m_outcome = m_watcher.result();
     m_put = 0;
+    m_index->setIncluded(m_outcome.includedClasses, m_outcome.propertyNames);
+    watchIncludes();
     putMarks();
+}
+
+void CodeChecks::watchIncludes() {
+    const QStringList watched = m_includeWatcher.files() + m_includeWatcher.directories();
+    const QStringList wanted = m_outcome.includedFiles + m_outcome.awaitedFolders;
+    if (watched == wanted)
+        return;
+    if (!watched.isEmpty())
+        m_includeWatcher.removePaths(watched);
+    if (!wanted.isEmpty())
+        m_includeWatcher.addPaths(wanted);
 }
 
 void CodeChecks::clearMarks() {
@@ -153,7 +238,7 @@ void CodeChecks::clearMarks() {
     }
     editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kErrorMarker));
     editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kWarningMarker));
-    m_faults.clear();
+    m_outcome.faults.clear();
     m_put = 0;
     setMarginShown(false);
 }
@@ -163,9 +248,9 @@ void CodeChecks::putMarks() {
     if (m_checkedGeneration != m_generation)
         return;
     QsciScintilla* editor = m_pane->codeEditor();
-    const size_t stop = std::min(m_faults.size(), m_put + kMarksAtATime);
+    const size_t stop = std::min(m_outcome.faults.size(), m_put + kMarksAtATime);
     for (; m_put < stop; ++m_put) {
-        const ConfigFault& fault = m_faults[m_put];
+        const ConfigFault& fault = m_outcome.faults[m_put];
         const bool error = fault.kind == ConfigFault::Kind::Error;
         editor->SendScintilla(
             Sci::SCI_SETINDICATORCURRENT,
@@ -182,12 +267,19 @@ void CodeChecks::putMarks() {
             editor->SendScintilla(Sci::SCI_MARKERADD, static_cast<unsigned long>(line),
                                   long(marker));
     }
-    setMarginShown(!m_faults.empty());
-    if (m_put < m_faults.size()) {
+    setMarginShown(!m_outcome.faults.empty());
+    if (m_put < m_outcome.faults.size()) {
         m_putting.start();
         return;
     }
     emit checked();
+    // A mend asked for while the marks were not current, the caret still where it was.
+    if (m_fixWanted >= 0) {
+        const long wanted = m_fixWanted;
+        m_fixWanted = -1;
+        if (m_pane->codeEditor()->SendScintilla(Sci::SCI_GETCURRENTPOS) == wanted)
+            applyFix(fixAt(wanted));
+    }
 }
 
 void CodeChecks::setMarginShown(bool shown) {
@@ -205,10 +297,10 @@ std::vector<CodeChecks::Mark> CodeChecks::marks() const {
                                                      static_cast<unsigned long>(indicator), at);
             const long end = editor->SendScintilla(Sci::SCI_INDICATOREND,
                                                    static_cast<unsigned long>(indicator), at);
-            if (value > 0 && size_t(value) <= m_faults.size())
+            if (value > 0 && size_t(value) <= m_outcome.faults.size())
                 found.push_back({indicator == kErrorIndicator ? ConfigFault::Kind::Error
                                                               : ConfigFault::Kind::Warning,
-                                 at, end - at, m_faults[size_t(value) - 1].message});
+                                 at, end - at, m_outcome.faults[size_t(value) - 1].message});
             at = end > at ? end : length;
         }
     }
@@ -217,15 +309,80 @@ std::vector<CodeChecks::Mark> CodeChecks::marks() const {
     return found;
 }
 
-QString CodeChecks::messageAt(long position) const {
+const ConfigFault* CodeChecks::faultAt(long position) const {
     QsciScintilla* editor = m_pane->codeEditor();
     for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
         const long value = editor->SendScintilla(Sci::SCI_INDICATORVALUEAT,
                                                  static_cast<unsigned long>(indicator), position);
-        if (value > 0 && size_t(value) <= m_faults.size())
-            return m_faults[size_t(value) - 1].message;
+        if (value > 0 && size_t(value) <= m_outcome.faults.size())
+            return &m_outcome.faults[size_t(value) - 1];
     }
-    return QString();
+    return nullptr;
+}
+
+QString CodeChecks::messageAt(long position) const {
+    const ConfigFault* fault = faultAt(position);
+    if (!fault)
+        return QString();
+    if (!fault->fix.isValid())
+        return fault->message;
+    return fault->message + QStringLiteral("\nCtrl+. : %1").arg(fault->fix.title);
+}
+
+QuickFix CodeChecks::fixAt(long position) const {
+    if (!isCurrent())
+        return QuickFix();
+    const ConfigFault* at = faultAt(position);
+    if (!at && position > 0)
+        at = faultAt(position - 1); // the caret just after a mark
+    if (at && at->fix.isValid())
+        return at->fix;
+    // Else the first mend of a fault on the caret's line.
+    QsciScintilla* editor = m_pane->codeEditor();
+    const long line =
+        editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    for (const ConfigFault& fault : m_outcome.faults) {
+        if (!fault.fix.isValid())
+            continue;
+        const long faultLine = editor->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                                     static_cast<unsigned long>(fault.position));
+        if (faultLine == line)
+            return fault.fix;
+        if (faultLine > line)
+            break;
+    }
+    return QuickFix();
+}
+
+bool CodeChecks::applyFixAtCaret() {
+    const long caret = m_pane->codeEditor()->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    if (!isCurrent()) {
+        m_fixWanted = caret;
+        checkNow();
+        return true;
+    }
+    return applyFix(fixAt(caret));
+}
+
+bool CodeChecks::applyFix(const QuickFix& fix) {
+    QsciScintilla* editor = m_pane->codeEditor();
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    if (!fix.isValid() || m_pane->isReadOnly() || fix.position + fix.removed > length)
+        return false;
+    long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    if (caret >= fix.position + fix.removed)
+        caret += long(fix.inserted.size() - fix.removed);
+    else if (caret > fix.position)
+        caret = long(fix.position + fix.inserted.size());
+    // One step to undo.
+    editor->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    editor->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(fix.position),
+                          long(fix.position + fix.removed));
+    editor->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(fix.inserted.size()),
+                          fix.inserted.constData());
+    editor->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    return true;
 }
 
 long CodeChecks::nextMarkStart(long from) const {
@@ -294,6 +451,10 @@ bool CodeChecks::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_F8 &&
             (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier)) {
             goToMark(key->modifiers() == Qt::ShiftModifier);
+            return true;
+        }
+        if (key->key() == Qt::Key_Period && key->modifiers() == Qt::ControlModifier) {
+            applyFixAtCaret();
             return true;
         }
     }

@@ -1,25 +1,42 @@
 #pragma once
 
-#include "language/configchecks.h"
+#include "language/configfault.h"
+#include "language/documentfacts.h"
 
+#include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
 class EditorClassIndex;
+class IncludeCache;
 class PlainTextPane;
 class ReferenceListReader;
+
+// What a check of the document found: its faults, and what the editor keeps of its reading
+// (the included files' classes, the property names, the document's classes).
+struct CheckOutcome {
+    std::vector<ConfigFault> faults;
+    QStringList includedFiles;  // read
+    QStringList awaitedFolders; // where included files that could not be read would be
+    std::vector<IncludedClass> includedClasses;
+    std::vector<QByteArray> propertyNames;
+    std::vector<OutlineClass> outline;
+};
 
 // The checks of the document in a code editor, marked where the faults are: an error with a
 // red squiggle, a warning with an amber one, and each with a mark in a narrow margin beside
 // its line (no margin where there is no fault). The marks follow the text as it is edited.
 // The document is checked again after a pause in typing, at once when its whole text is
-// replaced, and when the reference lists change; a check reads a copy of the text in a
-// worker thread, so that a big document never holds up the editor, and its marks are put
-// in place only if the text is still the one it read. F8 goes to the next mark and
-// Shift+F8 to the one before, round from the end to the start.
+// replaced, when the reference lists change, when the document gets another path (its
+// includes are read from its folder) and when an included file changes on disk. A check
+// reads a copy of the text in a worker thread, so that a big document never holds up the
+// editor; the copy is made a slice at a time, and its marks are put in place only if the
+// text is still the one it read. F8 goes to the next mark and Shift+F8 to the one before,
+// round from the end to the start; Ctrl+. applies the mend of the fault at the caret.
 class CodeChecks : public QObject {
     Q_OBJECT
 public:
@@ -30,14 +47,21 @@ public:
     static constexpr int kMarkMargin = 1;
     static constexpr int kErrorMarker = 20;
     static constexpr int kWarningMarker = 21;
+    // Bytes of the text copied for a check in one go.
+    static constexpr qsizetype kCopySlice = 8 * 1024 * 1024;
 
     CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceListReader* lists);
     ~CodeChecks() override;
+
+    // The document's path: its includes are read from its folder (empty: a new document).
+    void setDocumentPath(const QString& path);
 
     // Checks the document now.
     void checkNow();
     // Whether no check is waiting or running and every mark is in place.
     bool isIdle() const;
+    // Whether the last check read the text as it is now.
+    bool isCurrent() const;
 
     // The marks in place, in the order of the text, where they stand now.
     struct Mark {
@@ -47,11 +71,21 @@ public:
         QString message;
     };
     std::vector<Mark> marks() const;
-    // The message of the mark at byte `position`, empty where there is none.
+    // The message of the mark at byte `position`, empty where there is none; with the
+    // mend's key when the fault has one.
     QString messageAt(long position) const;
+    // The mend of the fault at or next to byte `position` (on its line), or none.
+    QuickFix fixAt(long position) const;
+    // Applies the mend of the fault at the caret, as one step to undo; when the marks are
+    // not current, once the check running now is done. False when there is none.
+    bool applyFixAtCaret();
     // Moves the caret to the next mark after it (or, `backward`, the one before), round
     // from the end of the text to its start.
     void goToMark(bool backward);
+
+    // What the last check kept of the document's reading; its positions are the text's as
+    // that check read it (isCurrent() tells whether it still is).
+    const CheckOutcome& outcome() const { return m_outcome; }
 
 signals:
     // The marks of a check are in place.
@@ -63,10 +97,16 @@ protected:
 private:
     void textChanged();
     void startCheck();
+    void copySlice();
+    void startReading();
     void readingDone();
     void clearMarks();
     void putMarks();
     void setMarginShown(bool shown);
+    void watchIncludes();
+    // The fault of the mark at byte `position`, or null.
+    const ConfigFault* faultAt(long position) const;
+    bool applyFix(const QuickFix& fix);
     // The start of the next run of a mark's squiggle after `from`, or -1.
     long nextMarkStart(long from) const;
     long previousMarkStart(long from) const;
@@ -74,14 +114,20 @@ private:
     PlainTextPane* m_pane;
     EditorClassIndex* m_index;
     ReferenceListReader* m_lists;
+    QString m_path;
+    std::shared_ptr<IncludeCache> m_includes;
+    QFileSystemWatcher m_includeWatcher;
     QTimer m_pause;
+    QTimer m_copying;                // copies the text a slice at a time
     QTimer m_putting;                // puts many marks a part at a time
     quint64 m_generation = 0;        // counts changes of the text
     quint64 m_checkedGeneration = 0; // the text the running check read
-    bool m_reading = false;          // a check is reading, its faults not yet taken
+    bool m_reading = false;          // a check is copying or reading, its faults not yet taken
     bool m_again = false;            // check again once the running check is done
-    QFutureWatcher<std::vector<ConfigFault>> m_watcher;
-    QByteArray m_copy;                 // the text as the last check read it
-    std::vector<ConfigFault> m_faults; // the faults marked, by the value of their marks
-    size_t m_put = 0;                  // faults marked so far
+    qsizetype m_copied = 0;          // bytes of the text copied so far
+    QFutureWatcher<CheckOutcome> m_watcher;
+    QByteArray m_copy;      // the text as the last check read it
+    CheckOutcome m_outcome; // of the last check whose marks are in place
+    size_t m_put = 0;       // faults marked so far
+    long m_fixWanted = -1;  // a mend asked for at this caret, waiting for the check
 };
