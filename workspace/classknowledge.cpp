@@ -1,19 +1,25 @@
-// The editing pane knows the game's classes: the class index built from the reference
-// panes and the document, completion of class names, look-up, and the checks that mark
-// faults where they stand.
+// The editing pane knows the game's classes and the config language: the class index built
+// from the reference panes, the document and its includes, completion of class and property
+// names, look-up, the checks that mark faults where they stand and mend them, and Go to
+// class.
 
 #include "platform/editor/classcompletion.h"
 #include "platform/editor/classlookup.h"
 #include "platform/editor/codechecks.h"
 #include "platform/editor/dwelltips.h"
 #include "platform/editor/editorclassindex.h"
+#include "platform/editor/gotoclass.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "platform/guard.h"
 #include "platform/textpane.h"
 #include "workspace/sorrelby.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <Qsci/qsciscintilla.h>
+#include <memory>
 
 void TKYVProgram::setUpClassKnowledge() {
     QStringList listNames;
@@ -55,4 +61,63 @@ void TKYVProgram::showListEntry(int list, int position, int length) {
     TextPane* pane = paneOf(*row);
     pane->setSelStart(position);
     pane->setSelLength(length);
+}
+
+void TKYVProgram::setUpLanguageCommands() {
+    // Both keys work where the editing pane has the focus, docked or floating.
+    QuickFix1 = new QAction(tr("Quick Fix"), this);
+    QuickFix1->setObjectName(QStringLiteral("QuickFix1"));
+    QuickFix1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    QuickFix1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ui.editingtext->addAction(QuickFix1);
+    connect(QuickFix1, &QAction::triggered, this,
+            [this] { runGuarded([this] { QuickFix1Click(); }); });
+    GoToClass1 = new QAction(tr("Go to Class..."), this);
+    GoToClass1->setObjectName(QStringLiteral("GoToClass1"));
+    GoToClass1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    GoToClass1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ui.editingtext->addAction(GoToClass1);
+    connect(GoToClass1, &QAction::triggered, this,
+            [this] { runGuarded([this] { GoToClass1Click(); }); });
+
+    // The editing pane's pop-up menu names the mend at the caret, when there is one.
+    QMenu* popup = ui.editingtext->popupMenu();
+    if (!popup)
+        return;
+    popup->addSeparator();
+    popup->addAction(QuickFix1);
+    connect(popup, &QMenu::aboutToShow, this, [this] {
+        const long caret =
+            ui.editingtext->codeEditor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const QuickFix fix = codeChecks->fixAt(caret);
+        QuickFix1->setText(fix.isValid() ? tr("Quick Fix: %1").arg(fix.title) : tr("Quick Fix"));
+        QuickFix1->setEnabled(fix.isValid());
+    });
+    connect(popup, &QMenu::aboutToHide, this, [this] {
+        QuickFix1->setText(tr("Quick Fix"));
+        QuickFix1->setEnabled(true);
+    });
+}
+
+void TKYVProgram::QuickFix1Click() {
+    codeChecks->applyFixAtCaret();
+}
+
+void TKYVProgram::GoToClass1Click() {
+    // The classes as the text stands now: read again first when it has changed.
+    auto show = [this] {
+        auto* box = new GoToClass(ui.editingtext->codeEditor(), codeChecks->outcome().outline);
+        box->show();
+    };
+    if (codeChecks->isCurrent()) {
+        show();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(codeChecks, &CodeChecks::checked, this, [this, connection, show] {
+        disconnect(*connection);
+        if (codeChecks->isCurrent())
+            show();
+    });
+    codeChecks->checkNow();
 }

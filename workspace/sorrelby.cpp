@@ -92,6 +92,7 @@ TKYVProgram::TKYVProgram(QWidget* parent)
 
     buildPopupMenus();
     wireMenus();
+    setUpLanguageCommands();
     // F1 in an open menu, the menu bar's or a pane's, shows the application help file.
     auto* helpKey = new HelpKey(this);
     for (QMenu* menu : ui.MainMenu1->findChildren<QMenu*>())

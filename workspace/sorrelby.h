@@ -8,6 +8,7 @@
 #include <optional>
 
 class ByteFingerprint;
+class QAction;
 class CodeChecks;
 class EditorClassIndex;
 struct DocumentText;
@@ -105,6 +106,11 @@ public:
     // Brings a reference pane forward as the Search menu does, with the name at `position`
     // of its text selected.
     void showListEntry(int list, int position, int length);
+    // The commands of the config language: the mend of the fault at the caret (Ctrl+., and
+    // in the editing pane's pop-up menu) and Go to class (Ctrl+Shift+O).
+    void setUpLanguageCommands();
+    void QuickFix1Click();
+    void GoToClass1Click();
 
     // The editing pane's text is about to be replaced: a copy is kept if it is unsaved.
     void discardingText();
@@ -121,6 +127,8 @@ public:
     EditorClassIndex* classIndex = nullptr;        // the classes the editing pane knows
     ReferenceListReader* referenceLists = nullptr; // reads the reference panes into it
     CodeChecks* codeChecks = nullptr;              // marks the document's faults
+    QAction* QuickFix1 = nullptr;                  // mends the fault at the caret
+    QAction* GoToClass1 = nullptr;                 // goes to a class of the document
 
     // Control name of the reference pane that Find Next searches; empty at start.
     QString searchTarget;

@@ -26,13 +26,14 @@ QByteArray stopCharacters() {
 }
 
 // The pictures of the sources: a list's first letter, D for the document or I for the files
-// it includes, on a colour of its own.
+// it includes, on a colour of its own; = for a property name.
 const QColor kListColours[] = {QColor(0xb0, 0x3a, 0x2e), QColor(0x6c, 0x3b, 0x9a),
                                QColor(0x1f, 0x6f, 0xb2), QColor(0x3d, 0x7d, 0x2b),
                                QColor(0x0f, 0x8a, 0x8a), QColor(0x1a, 0x4f, 0x8c),
                                QColor(0x80, 0x6a, 0x1c)};
 const QColor kDocumentColour(0x40, 0x40, 0x40);
 const QColor kIncludedColour(0x6b, 0x6b, 0x6b);
+const QColor kPropertyColour(0x79, 0x5e, 0x26);
 
 QImage sourcePicture(const QString& letter, const QColor& colour, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -82,6 +83,8 @@ void ClassCompletion::registerPictures() {
                                         sourcePicture(QStringLiteral("D"), kDocumentColour, size));
     m_pane->codeEditor()->registerImage(classes.includedSource() + 1,
                                         sourcePicture(QStringLiteral("I"), kIncludedColour, size));
+    m_pane->codeEditor()->registerImage(propertyPicture(),
+                                        sourcePicture(QStringLiteral("="), kPropertyColour, size));
 }
 
 bool ClassCompletion::eventFilter(QObject* watched, QEvent* event) {
@@ -126,6 +129,38 @@ void ClassCompletion::characterAdded(int character) {
     showList();
 }
 
+bool ClassCompletion::atStatementStartInBody(long start) const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    const DocumentClasses& document = m_index->index().document();
+    const bool coloured = m_pane->isColoured();
+    auto isComment = [&](long at) {
+        const int style =
+            coloured ? int(editor->SendScintilla(Sci::SCI_GETSTYLEAT, at)) : document.styleAt(at);
+        return style == ConfigSyntax::Comment;
+    };
+    // The significant character before the name: a statement begins after {, ; or }.
+    long at = start - 1;
+    for (int looked = 0; at >= 0 && looked < kLookBack; --at, ++looked) {
+        const char c = char(editor->SendScintilla(Sci::SCI_GETCHARAT, at));
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || isComment(at))
+            continue;
+        break;
+    }
+    if (at >= 0) {
+        const char c = char(editor->SendScintilla(Sci::SCI_GETCHARAT, at));
+        if (c != '{' && c != ';' && c != '}')
+            return false;
+    }
+    // Inside a block: by the fold level where the text is coloured, else by indentation.
+    const long line = editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
+    if (coloured) {
+        const long level =
+            editor->SendScintilla(Sci::SCI_GETFOLDLEVEL, line) & Sci::SC_FOLDLEVELNUMBERMASK;
+        return level > Sci::SC_FOLDLEVELBASE;
+    }
+    return editor->SendScintilla(Sci::SCI_GETLINEINDENTATION, line) > 0;
+}
+
 bool ClassCompletion::showList() {
     QsciScintilla* editor = m_pane->codeEditor();
     const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
@@ -133,20 +168,38 @@ bool ClassCompletion::showList() {
     QByteArray prefix(int(caret - start), '\0');
     for (long i = start; i < caret; ++i)
         prefix[int(i - start)] = char(editor->SendScintilla(Sci::SCI_GETCHARAT, i));
+    const ClassIndex& classes = m_index->index();
     const std::vector<ClassIndex::Completion> names =
-        m_index->index().complete(QString::fromLatin1(prefix), kListLimit);
-    if (names.empty())
+        classes.complete(QString::fromLatin1(prefix), kListLimit);
+    // At the start of a statement in a class body, the property names come first, the
+    // most used first.
+    const QStringList properties = atStatementStartInBody(start)
+                                       ? classes.properties(QString::fromLatin1(prefix), kListLimit)
+                                       : QStringList();
+    if (names.empty() && properties.isEmpty())
         return false;
     QByteArray list;
-    list.reserve(int(names.size()) * 24);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
+    list.reserve(int(names.size() + size_t(properties.size())) * 24);
+    auto add = [&](const QString& name, int picture) {
+        if (!list.isEmpty())
             list.append(' ');
-        list.append(names[i].name.toLatin1());
+        list.append(name.toLatin1());
         list.append('?');
-        list.append(QByteArray::number(names[i].source + 1));
-    }
+        list.append(QByteArray::number(picture));
+    };
+    for (const QString& property : properties)
+        add(property, propertyPicture());
+    for (const ClassIndex::Completion& name : names)
+        add(name.name, name.source + 1);
+    // The list is in the order given; Scintilla finds what is typed in a sorted copy.
+    editor->SendScintilla(Sci::SCI_AUTOCSETORDER,
+                          static_cast<unsigned long>(properties.isEmpty() ? Sci::SC_ORDER_PRESORTED
+                                                                          : Sci::SC_ORDER_CUSTOM));
     editor->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<uintptr_t>(prefix.size()),
                           list.constData());
     return true;
+}
+
+int ClassCompletion::propertyPicture() const {
+    return m_index->index().includedSource() + 2;
 }

@@ -453,10 +453,6 @@ bool CodeChecks::eventFilter(QObject* watched, QEvent* event) {
             goToMark(key->modifiers() == Qt::ShiftModifier);
             return true;
         }
-        if (key->key() == Qt::Key_Period && key->modifiers() == Qt::ControlModifier) {
-            applyFixAtCaret();
-            return true;
-        }
     }
     return QObject::eventFilter(watched, event);
 }

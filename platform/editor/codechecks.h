@@ -36,7 +36,8 @@ struct CheckOutcome {
 // reads a copy of the text in a worker thread, so that a big document never holds up the
 // editor; the copy is made a slice at a time, and its marks are put in place only if the
 // text is still the one it read. F8 goes to the next mark and Shift+F8 to the one before,
-// round from the end to the start; Ctrl+. applies the mend of the fault at the caret.
+// round from the end to the start. A fault with one sure mend names it in its tip, and
+// applyFixAtCaret applies it.
 class CodeChecks : public QObject {
     Q_OBJECT
 public:

@@ -13,4 +13,5 @@ set(KYV_EDITOR_SOURCES
     platform/editor/classlookup.h platform/editor/classlookup.cpp
     platform/editor/dwelltips.h platform/editor/dwelltips.cpp
     platform/editor/codechecks.h platform/editor/codechecks.cpp
+    platform/editor/gotoclass.h platform/editor/gotoclass.cpp
 )
