@@ -1,10 +1,14 @@
 // The checks in the editing pane: faults marked where they stand, with their messages, in
-// the margin and as tips; the marks following edits and checked again after a pause; F8
-// and Shift+F8; and the folding of class blocks.
+// the margin and as tips; the marks following edits and checked again after a pause, and
+// after random edits the same as a fresh reading of the text; F8 and Shift+F8; and the
+// folding of class blocks.
 
+#include "language/configchecks.h"
+#include "language/listsnapshot.h"
 #include "modalanswerer.h"
 #include "platform/editor/codechecks.h"
 #include "platform/editor/dwelltips.h"
+#include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "shell/application.h"
@@ -12,8 +16,10 @@
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <map>
 
 namespace {
 
@@ -67,6 +73,8 @@ private slots:
     void marksInTheEditor_data();
     void marksInTheEditor();
     void marksFollowEditsAndAreCheckedAgain();
+    void randomEditsMarkedAsReadAfresh_data();
+    void randomEditsMarkedAsReadAfresh();
     void stepThroughMarks();
     void foldAClassBlock();
     void noFoldingAboveTheColouringLimit();
@@ -148,6 +156,93 @@ void CodeChecksTest::marksFollowEditsAndAreCheckedAgain() {
     KYVProgram->ui.New1->trigger();
     QTRY_VERIFY(checks()->isIdle());
     QCOMPARE(marks(), QStringList{"E 10 1 A class block ends with };"});
+}
+
+void CodeChecksTest::randomEditsMarkedAsReadAfresh_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Text and braces typed and deleted at random places, with pauses of every length between
+// them: once the checks are idle, the marks in place are those of the text read afresh.
+void CodeChecksTest::randomEditsMarkedAsReadAfresh() {
+    QFETCH(quint32, seed);
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, bundledData(QStringLiteral("template.kyv")));
+    QRandomGenerator random(seed);
+    const char* pieces[] = {"{",
+                            "}",
+                            ";",
+                            "class X : BulletBase ",
+                            "class Y;",
+                            "\n",
+                            "a = 1",
+                            "b[] = {1, {2}}",
+                            "\"",
+                            "/*",
+                            "*/",
+                            "// c\n",
+                            " ",
+                            "=",
+                            "#define M class Z {};\n",
+                            "M\n"};
+    for (int edit = 0; edit < 60; ++edit) {
+        const long length = send(Sci::SCI_GETLENGTH);
+        const long at = long(random.bounded(quint32(length + 1)));
+        if (random.bounded(3) == 0 && length > 0) {
+            const long count = std::min(length - at, long(random.bounded(12u)) + 1);
+            send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), count);
+        } else {
+            const char* piece = pieces[random.bounded(quint32(std::size(pieces)))];
+            send(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at),
+                 reinterpret_cast<long>(piece));
+        }
+        // Sometimes a pause long enough for a check to start, or to finish.
+        const quint32 wait = random.bounded(8u);
+        if (wait == 0)
+            QTest::qWait(CodeChecks::kPause + 20);
+        else if (wait == 1)
+            QTRY_VERIFY(checks()->isIdle());
+        else
+            QApplication::processEvents();
+    }
+    QTRY_VERIFY(checks()->isIdle());
+
+    // The text read afresh, with the same lists, its faults filled in as the marks are: a
+    // later one over an earlier one where they meet.
+    const QByteArray text = KYVProgram->ui.editingtext->text().toUtf8();
+    QStringList names;
+    const ClassIndex& index = KYVProgram->classIndex->index();
+    for (int list = 0; list < index.listCount(); ++list)
+        names.append(index.listName(list));
+    const ListSnapshot lists(index.lists(), names);
+    ParsedConfig parsed = parseConfig(text, QString(), nullptr);
+    const std::vector<ConfigFault> faults = checkConfig(parsed, &lists);
+    std::map<std::pair<bool, long>, size_t> filled; // (warning, byte) -> fault
+    for (size_t f = 0; f < faults.size(); ++f)
+        for (qsizetype b = faults[f].position; b < faults[f].position + faults[f].length; ++b)
+            filled[{faults[f].kind == ConfigFault::Kind::Warning, long(b)}] = f;
+    QStringList expected;
+    for (auto it = filled.begin(); it != filled.end();) {
+        const auto [warning, start] = it->first;
+        const size_t fault = it->second;
+        long end = start + 1;
+        for (++it;
+             it != filled.end() && it->first == std::pair(warning, end) && it->second == fault;
+             ++it)
+            ++end;
+        expected.append(QStringLiteral("%1 %2 %3 %4")
+                            .arg(QChar(warning ? u'W' : u'E'))
+                            .arg(start)
+                            .arg(end - start)
+                            .arg(faults[fault].message));
+    }
+    QStringList actual = marks();
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    QCOMPARE(actual, expected);
 }
 
 // F8 goes to the next mark, Shift+F8 to the one before, round the ends.
