@@ -4,6 +4,7 @@
 
 #include "language/configchecks.h"
 #include "language/lineindex.h"
+#include "platform/rtf/rtfreader.h"
 #include "testenvironment.h"
 
 #include <QMap>
@@ -255,9 +256,13 @@ void ConfigChecksTest::noMarksOnValidDocuments_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("the template") << bundledData(QStringLiteral("template.kyv"));
     // The help document's example, as its pane shows it.
-    QTest::newRow("the help's example") << QByteArray(
-        "class BulletBase;\nclass MyBullet : BulletBase\n{\n\tdamage = 10;\n\tspeed = "
-        "900;\n};\n");
+    const std::optional<QString> help = readRtfText(bundledData(QStringLiteral("helpfiledoc.rtf")));
+    QVERIFY(help);
+    const qsizetype from = help->indexOf(QStringLiteral("class BulletBase;"),
+                                         help->indexOf(QStringLiteral("a short example")));
+    const qsizetype to = help->indexOf(QStringLiteral("};"), from);
+    QVERIFY(from >= 0 && to > from);
+    QTest::newRow("the help's example") << help->mid(from, to + 2 - from).toUtf8();
     QTest::newRow("a large generated document") << validDocument(20000);
     QTest::newRow("an empty document") << QByteArray();
 }
