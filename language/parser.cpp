@@ -30,8 +30,7 @@ public:
     Parser(ParsedConfig& parsed, IncludeFiles* includes)
         : m_parsed(parsed)
         , m_tree(parsed.tree)
-        , m_tokens(parsed.tree, includes, parsed.faults)
-        , m_scopes(size_t(parsed.tree.text(0).size()) / kBytesPerName) {}
+        , m_tokens(parsed.tree, includes, parsed.faults) {}
 
     void run();
 
@@ -44,9 +43,6 @@ private:
         bool fromMacro;
     };
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
-    // Bytes of text a name takes at least, about: a class in the outermost block is a line or
-    // more.
-    static constexpr size_t kBytesPerName = 32;
 
     void statement();
     void classStatement(const SyntaxToken& keyword);
@@ -67,6 +63,9 @@ private:
     SyntaxToken skipParentheses();
     bool beginsStatement(size_t ahead);
     void noteUncertainties();
+    // The faults the blocks' declarations tell: names defined twice, bases written in
+    // another case than their declaration; and the bases not found, for the name checks.
+    void scopeFaults();
 
     std::uint32_t addNode(Kind kind, const SyntaxToken& first);
     void setName(std::uint32_t node, const SyntaxToken& name);
@@ -77,7 +76,6 @@ private:
     void fault(const SyntaxToken& at, const QString& message, QuickFix fix = {});
     void fault(const SyntaxToken& from, const SyntaxToken& to, const QString& message,
                QuickFix fix = {});
-    void warning(const SyntaxToken& at, const QString& message);
     QString whereDefined(std::uint32_t node);
     qsizetype lineOf(int file, std::uint32_t position);
 
@@ -96,6 +94,8 @@ void Parser::run() {
         noteUncertainties();
         statement();
     }
+    m_scopes.finish();
+    scopeFaults();
     // Braces left open: the classes end with the text.
     for (size_t k = m_blocks.size(); k-- > 0;) {
         const Block& b = m_blocks[k];
@@ -108,6 +108,39 @@ void Parser::run() {
             node.end = std::uint32_t(m_tree.text(b.nodeFile).size());
             node.flags |= SyntaxTree::Unended;
         }
+    }
+}
+
+void Parser::scopeFaults() {
+    constexpr std::uint8_t kMade = SyntaxTree::FromMacro | SyntaxTree::MacroName;
+    for (const Scopes::Defined& twice : m_scopes.definedTwice) {
+        const Node& node = m_tree.node(twice.node);
+        if (m_tree.fileOf(twice.node) != 0 || (node.flags & kMade))
+            continue;
+        const QByteArrayView name = m_tree.name(twice.node);
+        m_parsed.faults.push_back({ConfigFault::Kind::Error,
+                                   qsizetype(m_tree.namePosition(twice.node)),
+                                   name.size(),
+                                   QStringLiteral("%1 is already defined in this block, %2.")
+                                       .arg(QString::fromUtf8(name), whereDefined(twice.earlier)),
+                                   {}});
+    }
+    for (const Scopes::Base& base : m_scopes.bases) {
+        if (base.declared == Scopes::kNone) {
+            m_parsed.unresolvedBases.push_back({base.node, base.sure});
+            continue;
+        }
+        const Node& node = m_tree.node(base.node);
+        if (base.written == base.declaredAs || m_tree.fileOf(base.node) != 0 ||
+            (node.flags & (kMade | SyntaxTree::MacroBase)))
+            continue;
+        m_parsed.faults.push_back(
+            {ConfigFault::Kind::Warning,
+             qsizetype(m_tree.basePosition(base.node)),
+             base.written.size(),
+             QStringLiteral("Written %1 %2.")
+                 .arg(QString::fromUtf8(base.declaredAs), whereDefined(base.declared)),
+             {}});
     }
 }
 
@@ -153,16 +186,6 @@ void Parser::fault(const SyntaxToken& from, const SyntaxToken& to, const QString
 
 void Parser::fault(const SyntaxToken& at, const QString& message, QuickFix fix) {
     fault(at, at, message, std::move(fix));
-}
-
-void Parser::warning(const SyntaxToken& at, const QString& message) {
-    if (at.file != 0)
-        return;
-    m_parsed.faults.push_back({ConfigFault::Kind::Warning,
-                               qsizetype(at.start),
-                               qsizetype(at.end - at.start),
-                               message,
-                               {}});
 }
 
 qsizetype Parser::lineOf(int file, std::uint32_t position) {
@@ -373,16 +396,8 @@ void Parser::classStatement(const SyntaxToken& keyword) {
     // The base is looked up where the class stands, before the class itself is declared.
     noteUncertainties();
     const bool baseKnown = hasBase && !(m_tree.node(node).flags & SyntaxTree::UnknownBase);
-    if (baseKnown) {
-        const QByteArrayView baseName = base.text();
-        const Scopes::Found declared = m_scopes.lookUp(baseName);
-        if (declared.node == Scopes::kNone) {
-            m_parsed.unresolvedBases.push_back({node, !m_scopes.mayHaveUnseen()});
-        } else if (!base.fromMacro && declared.name != baseName) {
-            warning(base, QStringLiteral("Written %1 %2.")
-                              .arg(QString::fromUtf8(declared.name), whereDefined(declared.node)));
-        }
-    }
+    if (baseKnown)
+        m_scopes.lookUp(base.text(), node);
 
     if (!block) {
         const SyntaxToken semi = m_tokens.next();
@@ -392,12 +407,8 @@ void Parser::classStatement(const SyntaxToken& keyword) {
             m_scopes.declare(name.text(), Scopes::What::Forward, node);
         return;
     }
-    if (knownName) {
-        const std::uint32_t earlier = m_scopes.declare(name.text(), Scopes::What::Class, node);
-        if (earlier != Scopes::kNone && !name.fromMacro)
-            fault(name, QStringLiteral("%1 is already defined in this block, %2.")
-                            .arg(text(name), whereDefined(earlier)));
-    }
+    if (knownName)
+        m_scopes.declare(name.text(), Scopes::What::Class, node);
     openBlock(node, m_tokens.next(), hasBase);
 }
 
@@ -514,14 +525,8 @@ void Parser::nameStatement(const SyntaxToken& name) {
             m_parsed.faults.resize(before);
             return;
         }
-        if (!appends) {
-            const std::uint32_t earlier =
-                m_scopes.declare(name.text(), Scopes::What::Property, node);
-            if (earlier != Scopes::kNone && !name.fromMacro) {
-                fault(name, QStringLiteral("%1 is already defined in this block, %2.")
-                                .arg(text(name), whereDefined(earlier)));
-            }
-        }
+        if (!appends)
+            m_scopes.declare(name.text(), Scopes::What::Property, node);
         value(node, equals.end);
         return;
     }

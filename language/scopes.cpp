@@ -10,33 +10,66 @@ bool sameName(const char* a, std::uint32_t length, QByteArrayView b) {
     return Names::same(QByteArrayView(a, qsizetype(length)), b);
 }
 
-} // namespace
-
-Scopes::Scopes(size_t expectedNames)
-    : m_expectedNames(expectedNames) {
-    m_blocks.push_back({0, kNone, false, false});
+// Sorts items by their 32-bit hashes, keeping the order of equal ones: three passes of
+// counting eleven bits at a time, each reading and writing the items in order.
+template <typename T, typename Hash> void sortByHash(LargeMemory::Vector<T>& items, Hash&& hashOf) {
+    LargeMemory::Vector<T> other(items.size());
+    for (int shift = 0; shift < 33; shift += 11) {
+        size_t counts[2049] = {};
+        for (const T& item : items)
+            ++counts[((hashOf(item) >> shift) & 2047) + 1];
+        for (size_t b = 1; b < 2049; ++b)
+            counts[b] += counts[b - 1];
+        for (const T& item : items)
+            other[counts[(hashOf(item) >> shift) & 2047]++] = item;
+        items.swap(other);
+    }
 }
 
-std::uint32_t Scopes::addEntry(const Entry& e) {
+} // namespace
+
+Scopes::Scopes() {
+    m_blocks.push_back({0, false, false, false, {}});
+}
+
+Scopes::~Scopes() = default;
+
+void Scopes::addEntry(const Entry& e) {
     if ((m_entryCount & kChunkMask) == 0 && (m_entryCount >> kChunkBits) == m_chunks.size())
         m_chunks.push_back(LargeMemory::array<Entry>(size_t(kChunkMask) + 1));
-    entry(m_entryCount) = e;
-    return m_entryCount++;
+    entry(m_entryCount++) = e;
 }
 
 void Scopes::open(bool inherits) {
     const Block& around = m_blocks.back();
-    m_blocks.push_back({m_entryCount, kNone, around.inherits || inherits, around.uncertain});
+    m_blocks.push_back({m_entryCount, around.inherits || inherits, around.uncertain, false, {}});
 }
 
 void Scopes::close() {
     if (m_blocks.size() <= 1)
         return;
-    const Block& b = m_blocks.back();
-    m_entryCount = b.firstEntry;
-    if (b.table != kNone)
-        m_tables.pop_back();
+    Block& block = m_blocks.back();
+    if (block.large)
+        settle(block, m_entryCount);
+    m_entryCount = block.firstEntry;
+    LargeMemory::Vector<Question> questions = std::move(block.questions);
     m_blocks.pop_back();
+    // What this block did not have, the blocks around it may: before where it began.
+    for (Question& question : questions) {
+        question.before = m_entryCount;
+        ask(m_blocks.size() - 1, question);
+    }
+}
+
+void Scopes::finish() {
+    while (m_blocks.size() > 1)
+        close();
+    Block& root = m_blocks.back();
+    if (root.large)
+        settle(root, m_entryCount);
+    for (const Question& question : root.questions)
+        bases.push_back({question.node, kNone, question.sure != 0, viewOf(question), {}});
+    root.questions.clear();
 }
 
 void Scopes::setUncertain() {
@@ -47,100 +80,145 @@ bool Scopes::mayHaveUnseen() const {
     return m_blocks.back().inherits || m_blocks.back().uncertain;
 }
 
-std::uint32_t Scopes::find(const Block& b, std::uint32_t end, QByteArrayView name,
-                           std::uint32_t hash) const {
-    if (b.table == kNone) {
-        for (std::uint32_t e = b.firstEntry; e < end; ++e) {
-            const Entry& candidate = entry(e);
-            if (candidate.hash == hash && sameName(candidate.name, candidate.length, name))
-                return e;
-        }
-        return kNone;
-    }
-    const Table& table = m_tables[b.table];
-    for (std::uint32_t slot = hash & table.mask;; slot = (slot + 1) & table.mask) {
-        const std::uint64_t at = table.cells[slot];
-        if (at == 0)
-            return kNone;
-        if (std::uint32_t(at >> 32) != hash)
-            continue;
-        const Entry& candidate = entry(std::uint32_t(at) - 1);
-        if (sameName(candidate.name, candidate.length, name))
-            return std::uint32_t(at) - 1;
-    }
-}
-
-void Scopes::index(Table& table, std::uint32_t hash, std::uint32_t e) {
-    std::uint32_t slot = hash & table.mask;
-    while (table.cells[slot] != 0)
-        slot = (slot + 1) & table.mask;
-    table.cells[slot] = std::uint64_t(hash) << 32 | (e + 1);
-}
-
-void Scopes::rebuild(Block& b, std::uint32_t end, size_t atLeast) {
-    if (b.table == kNone) {
-        b.table = std::uint32_t(m_tables.size());
-        m_tables.emplace_back();
-    }
-    Table& table = m_tables[b.table];
-    size_t size = 64;
-    while (size < std::max(size_t(end - b.firstEntry), atLeast) * 2)
-        size *= 2;
-    table.cells = LargeMemory::array<std::uint64_t>(size);
-    table.mask = std::uint32_t(size - 1);
-    for (std::uint32_t e = b.firstEntry; e < end; ++e)
-        index(table, entry(e).hash, e);
-}
-
-std::uint32_t Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
-    Block& b = m_blocks.back();
-    const std::uint32_t hash = Names::hash(name);
-    const std::uint32_t end = m_entryCount;
-    const std::uint32_t e = find(b, end, name, hash);
-    if (e != kNone) {
-        Entry& found = entry(e);
-        std::uint32_t& first = what == What::Class     ? found.classNode
-                               : what == What::Forward ? found.forwardNode
-                                                       : found.propertyNode;
-        if (first == kNone) {
-            first = node;
-            return kNone;
-        }
-        return what == What::Forward ? kNone : first;
-    }
-    Entry added{name.data(), std::uint32_t(name.size()), hash, kNone, kNone, kNone};
-    (what == What::Class     ? added.classNode
-     : what == What::Forward ? added.forwardNode
-                             : added.propertyNode) = node;
-    addEntry(added);
-    const std::uint32_t count = end + 1 - b.firstEntry;
-    if (count > kLinearLimit) {
-        if (b.table == kNone) {
-            // The outermost block gets room for the names the whole text may declare.
-            rebuild(b, end + 1, m_blocks.size() == 1 ? m_expectedNames : 0);
-        } else if (size_t(m_tables[b.table].mask) + 1 < size_t(count) * 2) {
-            rebuild(b, end + 1, 0);
-        } else {
-            index(m_tables[b.table], hash, end);
-        }
+std::uint32_t Scopes::findClass(std::uint32_t from, std::uint32_t to, QByteArrayView name,
+                                std::uint32_t hash) const {
+    for (std::uint32_t e = from; e < to; ++e) {
+        const Entry& candidate = entry(e);
+        if (candidate.hash == hash && candidate.what != What::Property &&
+            sameName(candidate.name, candidate.length, name))
+            return e;
     }
     return kNone;
 }
 
-Scopes::Found Scopes::lookUp(QByteArrayView name) const {
+void Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
+    Block& block = m_blocks.back();
     const std::uint32_t hash = Names::hash(name);
-    std::uint32_t end = m_entryCount;
-    for (size_t k = m_blocks.size(); k-- > 0;) {
-        const Block& b = m_blocks[k];
-        const std::uint32_t e = find(b, end, name, hash);
-        if (e != kNone) {
-            const Entry& found = entry(e);
-            // The first declaration, with a block or without.
-            const std::uint32_t node = std::min(found.classNode, found.forwardNode);
-            if (node != kNone)
-                return {node, QByteArrayView(found.name, found.length)};
+    if (!block.large) {
+        // A second definition of a small block is found at once.
+        if (what != What::Forward) {
+            for (std::uint32_t e = block.firstEntry; e < m_entryCount; ++e) {
+                const Entry& earlier = entry(e);
+                if (earlier.hash == hash && earlier.what == what &&
+                    sameName(earlier.name, earlier.length, name)) {
+                    definedTwice.push_back({node, earlier.node});
+                    break;
+                }
+            }
         }
-        end = b.firstEntry;
+        if (m_entryCount - block.firstEntry >= kLinearLimit)
+            block.large = true;
     }
-    return {};
+    addEntry({name.data(), std::uint32_t(name.size()), hash, node, what});
+}
+
+void Scopes::lookUp(QByteArrayView name, std::uint32_t node) {
+    const Block& block = m_blocks.back();
+    ask(m_blocks.size() - 1, {name.data(), std::uint32_t(name.size()), Names::hash(name), node,
+                              m_entryCount, block.inherits || block.uncertain ? 0u : 1u});
+}
+
+QByteArrayView Scopes::viewOf(const Question& question) {
+    return QByteArrayView(question.name, qsizetype(question.length));
+}
+
+void Scopes::answer(const Question& question, std::uint32_t found) {
+    // Found as written: nothing to tell.
+    const Entry& declaration = entry(found);
+    const QByteArrayView declaredAs(declaration.name, qsizetype(declaration.length));
+    if (declaredAs == viewOf(question))
+        return;
+    bases.push_back({question.node, declaration.node, false, viewOf(question), declaredAs});
+}
+
+void Scopes::ask(size_t k, Question question) {
+    // Block k's entries before question.before count; then each block around it, up to where
+    // the block inside it began.
+    for (;;) {
+        Block& block = m_blocks[k];
+        if (block.large) {
+            block.questions.push_back(question);
+            return;
+        }
+        const QByteArrayView name(question.name, qsizetype(question.length));
+        const std::uint32_t found =
+            findClass(block.firstEntry, question.before, name, question.hash);
+        if (found != kNone) {
+            answer(question, found);
+            return;
+        }
+        if (k == 0) {
+            bases.push_back({question.node, kNone, question.sure != 0, name, {}});
+            return;
+        }
+        question.before = block.firstEntry;
+        --k;
+    }
+}
+
+void Scopes::settle(Block& block, std::uint32_t end) {
+    // The block's entries, the first ones before the later ones for each hash.
+    struct Keyed {
+        std::uint32_t hash;
+        std::uint32_t entry;
+    };
+    LargeMemory::Vector<Keyed> names;
+    names.reserve(end - block.firstEntry);
+    for (std::uint32_t e = block.firstEntry; e < end; ++e)
+        names.push_back({entry(e).hash, e});
+    sortByHash(names, [](const Keyed& k) { return k.hash; });
+
+    // Names defined twice: a later definition of the same kind as the first, unless both
+    // were among the names found at once while the block was small.
+    const std::uint32_t checkedAtOnce = block.firstEntry + kLinearLimit;
+    std::vector<std::uint32_t> firsts; // of the hash read: each name and kind's first entry
+    for (size_t i = 0; i < names.size();) {
+        size_t j = i + 1;
+        while (j < names.size() && names[j].hash == names[i].hash)
+            ++j;
+        firsts.clear();
+        for (size_t a = i; a < j; ++a) {
+            const Entry& later = entry(names[a].entry);
+            if (later.what == What::Forward)
+                continue;
+            const QByteArrayView name(later.name, qsizetype(later.length));
+            const auto first = std::find_if(firsts.begin(), firsts.end(), [&](std::uint32_t f) {
+                const Entry& e = entry(f);
+                return e.what == later.what && sameName(e.name, e.length, name);
+            });
+            if (first == firsts.end())
+                firsts.push_back(names[a].entry);
+            else if (names[a].entry >= checkedAtOnce)
+                definedTwice.push_back({later.node, entry(*first).node});
+        }
+        i = j;
+    }
+
+    // The questions, sorted alike, answered in one pass.
+    LargeMemory::Vector<Question> questions = std::move(block.questions);
+    block.questions.clear();
+    sortByHash(questions, [](const Question& q) { return q.hash; });
+    LargeMemory::Vector<Question> unanswered;
+    size_t at = 0;
+    for (const Question& question : questions) {
+        while (at < names.size() && names[at].hash < question.hash)
+            ++at;
+        const QByteArrayView name(question.name, qsizetype(question.length));
+        std::uint32_t found = kNone;
+        for (size_t i = at; i < names.size() && names[i].hash == question.hash; ++i) {
+            const Entry& candidate = entry(names[i].entry);
+            if (names[i].entry >= question.before)
+                break; // declared after the question: the rest are later still
+            if (candidate.what != What::Property &&
+                sameName(candidate.name, candidate.length, name)) {
+                found = names[i].entry;
+                break;
+            }
+        }
+        if (found != kNone)
+            answer(question, found);
+        else
+            unanswered.push_back(question);
+    }
+    block.questions = std::move(unanswered);
 }

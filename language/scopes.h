@@ -1,90 +1,111 @@
 #pragma once
 
 #include "language/largememory.h"
-#include <QByteArrayView>
 
+#include <QByteArrayView>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
-// What each block declares as the parser reads it top to bottom, as the game keeps it:
-// the classes (defined, `class Name;` or imported) and the properties of the block and
-// of the blocks around it, names compared without regard to letter case. A base is looked
-// up among the classes declared before it here and around; a second definition in a
-// block is found at once.
+// What each block declares as the parser reads it top to bottom, as the game keeps it: the
+// classes (defined, `class Name;` or imported) and the properties of the block and of the
+// blocks around it, names compared without regard to letter case. A base is looked up among
+// the classes declared before it here and around; a second definition in a block is a
+// fault.
+//
+// A small block answers at once, by looking through its few names. A large one (the
+// outermost block of a big document holds hundreds of thousands) keeps its names in the
+// order they come and answers when it closes, in one pass over its names and its questions
+// sorted alike: a table read at random places would cost a wait on memory for each name.
+// So the answers come in lists, in no particular order, once finish() is called.
 class Scopes {
 public:
     enum class What : std::uint8_t { Class, Forward, Property };
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-    // `expectedNames`: about how many names the outermost block may declare, so that its
-    // table is made large enough once (it is made when the block first grows large).
-    explicit Scopes(size_t expectedNames = 0);
+    Scopes();
+    ~Scopes();
 
     // A class body begins; `inherits`: its class has a base, so that members it does not
     // declare may come from that base.
     void open(bool inherits);
+    // The innermost block ends: its questions are answered.
     void close();
+    // The text ends: every block still open is closed.
+    void finish();
 
-    // Declares a name in the innermost block. Returns the node of an earlier definition of
-    // the same kind there (a class or a property defined twice), or kNone.
-    std::uint32_t declare(QByteArrayView name, What what, std::uint32_t node);
-    // The class named `name` declared here or in a block around: its node (kNone when
-    // there is none) and its name as declared.
-    struct Found {
-        std::uint32_t node = kNone;
-        QByteArrayView name;
-    };
-    Found lookUp(QByteArrayView name) const;
+    // Declares a name of `node` in the innermost block.
+    void declare(QByteArrayView name, What what, std::uint32_t node);
+    // Looks up the base `name` of the class `node` where the class stands.
+    void lookUp(QByteArrayView name, std::uint32_t node);
 
     // Something the parser could not read may declare anything in the innermost block (an
     // #include not read, a macro not expanded).
     void setUncertain();
-    // A name not found by lookUp may yet be there: a block around may inherit it, or
-    // declare what could not be read.
+    // A name not found may yet be there: a block around may inherit it, or declare what
+    // could not be read.
     bool mayHaveUnseen() const;
-    int depth() const { return int(m_blocks.size()) - 1; }
+
+    // The answers: names defined twice, and the bases not found or found written in
+    // another case.
+    struct Defined {
+        std::uint32_t node;    // defined a second time in its block
+        std::uint32_t earlier; // the first definition
+    };
+    LargeMemory::Vector<Defined> definedTwice;
+    struct Base {
+        std::uint32_t node;        // the class whose base it is
+        std::uint32_t declared;    // the first declaration found, or kNone
+        bool sure;                 // not found, and nothing unseen may declare it
+        QByteArrayView written;    // the base as the class writes it
+        QByteArrayView declaredAs; // the name as the declaration writes it
+    };
+    LargeMemory::Vector<Base> bases;
 
 private:
-    // A name a block declares, once however often: the first node of each kind.
     struct Entry {
         const char* name;
         std::uint32_t length;
         std::uint32_t hash;
-        std::uint32_t classNode;
-        std::uint32_t forwardNode;
-        std::uint32_t propertyNode;
+        std::uint32_t node;
+        What what;
+    };
+    struct Question {
+        const char* name;
+        std::uint32_t length;
+        std::uint32_t hash;
+        std::uint32_t node;
+        std::uint32_t before; // entries of the block before this one count
+        std::uint32_t sure;   // a bool, as wide as the rest
     };
     struct Block {
         std::uint32_t firstEntry;
-        std::uint32_t table; // its table in m_tables, or kNone while it is small
-        bool inherits;       // this block or one around has a base
-        bool uncertain;      // this block or one around may declare what was not read
+        bool inherits;  // this block or one around has a base
+        bool uncertain; // this block or one around may declare what was not read
+        bool large;     // answers when it closes
+        LargeMemory::Vector<Question> questions;
     };
-    // Entries of a block looked through one by one; more get a table.
+    // Names of a block looked through one by one; with more, it answers when it closes.
     static constexpr std::uint32_t kLinearLimit = 12;
-    static constexpr int kChunkBits = 16; // 2 MB of entries a chunk
+    static constexpr int kChunkBits = 16; // 1.5 MB of entries a chunk
     static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
 
     Entry& entry(std::uint32_t e) { return m_chunks[e >> kChunkBits][e & kChunkMask]; }
     const Entry& entry(std::uint32_t e) const { return m_chunks[e >> kChunkBits][e & kChunkMask]; }
-    std::uint32_t addEntry(const Entry& entry);
-    // The entry of `name` in block `b`, whose entries end at `end`, or kNone.
-    std::uint32_t find(const Block& b, std::uint32_t end, QByteArrayView name,
-                       std::uint32_t hash) const;
-    // A table of hash << 32 | entry number + 1 by hash, at least half of its cells empty:
-    // a probe compares hashes without reading the entries.
-    struct Table {
-        LargeMemory::Array<std::uint64_t> cells;
-        std::uint32_t mask = 0;
-    };
-    void index(Table& table, std::uint32_t hash, std::uint32_t entry);
-    void rebuild(Block& b, std::uint32_t end, size_t atLeast);
+    void addEntry(const Entry& entry);
+    // The first class declared as `name` among entries [from, to), or kNone.
+    std::uint32_t findClass(std::uint32_t from, std::uint32_t to, QByteArrayView name,
+                            std::uint32_t hash) const;
+    // Carries `question` on from block `k` outwards, the entries of block k before
+    // `question.before` seen already.
+    void ask(size_t k, Question question);
+    // Answers a large block's questions and finds its names defined twice.
+    void settle(Block& block, std::uint32_t end);
+    // `question` is answered by the declaration of entry `found`.
+    void answer(const Question& question, std::uint32_t found);
+    static QByteArrayView viewOf(const Question& question);
 
-    // Entries in chunks, so that a growing block never copies what it has.
     std::vector<LargeMemory::Array<Entry>> m_chunks;
     std::uint32_t m_entryCount = 0;
     std::vector<Block> m_blocks;
-    std::vector<Table> m_tables; // of the large blocks open
-    size_t m_expectedNames;
 };

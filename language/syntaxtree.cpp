@@ -9,7 +9,7 @@ using namespace ConfigSyntax;
 std::uint32_t SyntaxTree::append(const Node& node, int file) {
     setFileFrom(m_size, file);
     if ((m_size & kChunkMask) == 0 && (m_size >> kChunkBits) == m_chunks.size())
-        m_chunks.emplace_back(new Node[size_t(kChunkMask) + 1]);
+        m_chunks.push_back(LargeMemory::array<Node>(size_t(kChunkMask) + 1));
     this->node(m_size) = node;
     return m_size++;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/largememory.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -107,7 +109,7 @@ public:
     size_t memoryUse() const;
 
 private:
-    static constexpr int kChunkBits = 16;
+    static constexpr int kChunkBits = 17; // 2 MB of nodes a chunk
     static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
     struct FileRun {
         std::uint32_t first;
@@ -117,8 +119,9 @@ private:
     // Every node from `first` on stands in `file`, until the next call.
     void setFileFrom(std::uint32_t first, int file);
 
-    // Nodes in chunks of 65,536, so that a growing tree never copies what it has.
-    std::vector<std::unique_ptr<Node[]>> m_chunks;
+    // Nodes in chunks of 131,072 (2 MB, on large pages where the system gives them), so
+    // that a growing tree never copies what it has.
+    std::vector<LargeMemory::Array<Node>> m_chunks;
     std::uint32_t m_size = 0;
     std::vector<FileRun> m_fileRuns;
     std::vector<File> m_files;
