@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,5 +35,58 @@ template <typename T> struct Allocator {
     template <typename U> bool operator==(const Allocator<U>&) const { return true; }
 };
 template <typename T> using Vector = std::vector<T, Allocator<T>>;
+
+} // namespace LargeMemory
+
+namespace LargeMemory {
+
+// A growing array that never copies what it has: its items live in chunks, small ones first
+// (4,096 items, then twice as many each time) so that a small array takes little, then
+// chunks of 131,072 items on large pages. T must be an aggregate of plain values.
+template <typename T> class ChunkedArray {
+public:
+    static constexpr std::uint32_t kFirstBits = 12;
+    static constexpr std::uint32_t kBigBits = 17;
+    static constexpr std::uint32_t kBigStart = 1u << kBigBits; // where the big chunks begin
+
+    T& operator[](std::uint32_t i) { return *at(i); }
+    const T& operator[](std::uint32_t i) const { return *const_cast<ChunkedArray*>(this)->at(i); }
+    std::uint32_t size() const { return m_size; }
+    std::uint32_t push_back(const T& item) {
+        if (m_size == m_capacity)
+            grow();
+        *at(m_size) = item;
+        return m_size++;
+    }
+    // Keeps the first `size` items; the chunks stay for what comes next.
+    void shrink(std::uint32_t size) {
+        if (size < m_size)
+            m_size = size;
+    }
+    // Memory held, in bytes.
+    size_t capacityBytes() const { return size_t(m_capacity) * sizeof(T); }
+
+private:
+    T* at(std::uint32_t i) {
+        if (i < kBigStart) {
+            const std::uint32_t chunk = std::uint32_t(std::bit_width(i >> kFirstBits));
+            const std::uint32_t first = chunk == 0 ? 0 : (1u << (kFirstBits + chunk - 1));
+            return &m_chunks[chunk][i - first];
+        }
+        const std::uint32_t past = i - kBigStart;
+        return &m_chunks[kBigBits - kFirstBits + 1 + (past >> kBigBits)][past & (kBigStart - 1)];
+    }
+    void grow() {
+        const size_t chunk = m_chunks.size();
+        const std::uint32_t items =
+            m_capacity < kBigStart ? (chunk == 0 ? (1u << kFirstBits) : m_capacity) : kBigStart;
+        m_chunks.push_back(array<T>(items));
+        m_capacity += items;
+    }
+
+    std::vector<Array<T>> m_chunks;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0;
+};
 
 } // namespace LargeMemory

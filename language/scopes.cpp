@@ -34,15 +34,10 @@ Scopes::Scopes() {
 
 Scopes::~Scopes() = default;
 
-void Scopes::addEntry(const Entry& e) {
-    if ((m_entryCount & kChunkMask) == 0 && (m_entryCount >> kChunkBits) == m_chunks.size())
-        m_chunks.push_back(LargeMemory::array<Entry>(size_t(kChunkMask) + 1));
-    entry(m_entryCount++) = e;
-}
-
 void Scopes::open(bool inherits) {
     const Block& around = m_blocks.back();
-    m_blocks.push_back({m_entryCount, around.inherits || inherits, around.uncertain, false, {}});
+    m_blocks.push_back(
+        {m_entries.size(), around.inherits || inherits, around.uncertain, false, {}});
 }
 
 void Scopes::close() {
@@ -50,13 +45,13 @@ void Scopes::close() {
         return;
     Block& block = m_blocks.back();
     if (block.large)
-        settle(block, m_entryCount);
-    m_entryCount = block.firstEntry;
+        settle(block, m_entries.size());
+    m_entries.shrink(block.firstEntry);
     LargeMemory::Vector<Question> questions = std::move(block.questions);
     m_blocks.pop_back();
     // What this block did not have, the blocks around it may: before where it began.
     for (Question& question : questions) {
-        question.before = m_entryCount;
+        question.before = m_entries.size();
         ask(m_blocks.size() - 1, question);
     }
 }
@@ -66,7 +61,7 @@ void Scopes::finish() {
         close();
     Block& root = m_blocks.back();
     if (root.large)
-        settle(root, m_entryCount);
+        settle(root, m_entries.size());
     for (const Question& question : root.questions)
         bases.push_back({question.node, kNone, question.sure != 0, viewOf(question), {}});
     root.questions.clear();
@@ -97,7 +92,7 @@ void Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
     if (!block.large) {
         // A second definition of a small block is found at once.
         if (what != What::Forward) {
-            for (std::uint32_t e = block.firstEntry; e < m_entryCount; ++e) {
+            for (std::uint32_t e = block.firstEntry; e < m_entries.size(); ++e) {
                 const Entry& earlier = entry(e);
                 if (earlier.hash == hash && earlier.what == what &&
                     sameName(earlier.name, earlier.length, name)) {
@@ -106,16 +101,16 @@ void Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
                 }
             }
         }
-        if (m_entryCount - block.firstEntry >= kLinearLimit)
+        if (m_entries.size() - block.firstEntry >= kLinearLimit)
             block.large = true;
     }
-    addEntry({name.data(), std::uint32_t(name.size()), hash, node, what});
+    m_entries.push_back({name.data(), std::uint32_t(name.size()), hash, node, what});
 }
 
 void Scopes::lookUp(QByteArrayView name, std::uint32_t node) {
     const Block& block = m_blocks.back();
     ask(m_blocks.size() - 1, {name.data(), std::uint32_t(name.size()), Names::hash(name), node,
-                              m_entryCount, block.inherits || block.uncertain ? 0u : 1u});
+                              m_entries.size(), block.inherits || block.uncertain ? 0u : 1u});
 }
 
 QByteArrayView Scopes::viewOf(const Question& question) {

@@ -87,12 +87,9 @@ private:
     };
     // Names of a block looked through one by one; with more, it answers when it closes.
     static constexpr std::uint32_t kLinearLimit = 12;
-    static constexpr int kChunkBits = 16; // 1.5 MB of entries a chunk
-    static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
 
-    Entry& entry(std::uint32_t e) { return m_chunks[e >> kChunkBits][e & kChunkMask]; }
-    const Entry& entry(std::uint32_t e) const { return m_chunks[e >> kChunkBits][e & kChunkMask]; }
-    void addEntry(const Entry& entry);
+    Entry& entry(std::uint32_t e) { return m_entries[e]; }
+    const Entry& entry(std::uint32_t e) const { return m_entries[e]; }
     // The first class declared as `name` among entries [from, to), or kNone.
     std::uint32_t findClass(std::uint32_t from, std::uint32_t to, QByteArrayView name,
                             std::uint32_t hash) const;
@@ -105,7 +102,6 @@ private:
     void answer(const Question& question, std::uint32_t found);
     static QByteArrayView viewOf(const Question& question);
 
-    std::vector<LargeMemory::Array<Entry>> m_chunks;
-    std::uint32_t m_entryCount = 0;
+    LargeMemory::ChunkedArray<Entry> m_entries;
     std::vector<Block> m_blocks;
 };

@@ -7,11 +7,8 @@
 using namespace ConfigSyntax;
 
 std::uint32_t SyntaxTree::append(const Node& node, int file) {
-    setFileFrom(m_size, file);
-    if ((m_size & kChunkMask) == 0 && (m_size >> kChunkBits) == m_chunks.size())
-        m_chunks.push_back(LargeMemory::array<Node>(size_t(kChunkMask) + 1));
-    this->node(m_size) = node;
-    return m_size++;
+    setFileFrom(m_nodes.size(), file);
+    return m_nodes.push_back(node);
 }
 
 int SyntaxTree::fileOf(std::uint32_t i) const {
@@ -146,7 +143,7 @@ QByteArrayView SyntaxTree::base(std::uint32_t i) const {
 }
 
 size_t SyntaxTree::memoryUse() const {
-    size_t bytes = m_chunks.size() * (size_t(kChunkMask) + 1) * sizeof(Node);
+    size_t bytes = m_nodes.capacityBytes();
     bytes += m_fileRuns.capacity() * sizeof(FileRun);
     bytes += (m_farNames.size() + m_madeNames.size() + m_madeBases.size()) * 48;
     for (const auto& [node, name] : m_madeNames)

@@ -75,9 +75,9 @@ public:
     SyntaxTree& operator=(SyntaxTree&&) = default;
 
     // Nodes
-    std::uint32_t size() const { return m_size; }
-    const Node& node(std::uint32_t i) const { return m_chunks[i >> kChunkBits][i & kChunkMask]; }
-    Node& node(std::uint32_t i) { return m_chunks[i >> kChunkBits][i & kChunkMask]; }
+    std::uint32_t size() const { return m_nodes.size(); }
+    const Node& node(std::uint32_t i) const { return m_nodes[i]; }
+    Node& node(std::uint32_t i) { return m_nodes[i]; }
     // Appends a node that stands in `file`.
     std::uint32_t append(const Node& node, int file = 0);
     // The index one past the last node of `i`'s body (its next sibling's index).
@@ -109,8 +109,6 @@ public:
     size_t memoryUse() const;
 
 private:
-    static constexpr int kChunkBits = 17; // 2 MB of nodes a chunk
-    static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
     struct FileRun {
         std::uint32_t first;
         int file;
@@ -119,10 +117,7 @@ private:
     // Every node from `first` on stands in `file`, until the next call.
     void setFileFrom(std::uint32_t first, int file);
 
-    // Nodes in chunks of 131,072 (2 MB, on large pages where the system gives them), so
-    // that a growing tree never copies what it has.
-    std::vector<LargeMemory::Array<Node>> m_chunks;
-    std::uint32_t m_size = 0;
+    LargeMemory::ChunkedArray<Node> m_nodes;
     std::vector<FileRun> m_fileRuns;
     std::vector<File> m_files;
     // Names further than 65,534 bytes from their statement's start, which are rare.
