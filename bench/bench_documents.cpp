@@ -4,6 +4,8 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
+#include "platform/allocator.h"
+#include "platform/editor/codechecks.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
@@ -142,13 +144,16 @@ qint64 peakKilobytes() {
 // In a child process: the shown workspace window, with the document opened when a path
 // is given. Prints the peak memory.
 int memoryChild(const QString& path) {
+    // As the program's main() does.
+    setUpAllocator();
     auto* window = new TKYVProgram;
     window->show();
     QApplication::processEvents();
     if (!path.isEmpty()) {
         openInPane(window->ui.editingtext, path);
-        // The document's classes are read while the program is idle: they count too.
-        while (!window->classIndex->index().document().isCurrent())
+        // The document's classes are read while the program is idle, and the document is
+        // checked in a worker: they count too.
+        while (!window->classIndex->index().document().isCurrent() || !window->codeChecks->isIdle())
             QApplication::processEvents();
     }
     std::printf("%lld\n", static_cast<long long>(peakKilobytes()));

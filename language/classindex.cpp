@@ -106,23 +106,22 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
         void next() override { ++at; }
     };
     struct DocumentCursor : Cursor {
-        const DocumentClasses::Names* names;
+        ClassNameTable::Cursor at;
         QByteArray prefix;
         Source document;
-        DocumentClasses::Names::const_iterator at;
         bool atEnd() const override {
-            if (at == names->end() || at->first.size() < size_t(prefix.size()))
+            if (at.atEnd() || at.name().size() < prefix.size())
                 return true;
-            return compareClassPrefix(QString::fromLatin1(at->first.data(), prefix.size()),
+            return compareClassPrefix(QString::fromLatin1(at.name().first(prefix.size())),
                                       QString::fromLatin1(prefix)) != 0;
         }
-        QString name() const override { return QString::fromLatin1(at->first); }
+        QString name() const override { return QString::fromLatin1(at.name()); }
         // A name the document only declares with `class Name;` counts after the lists and
         // the included files.
         ClassIndex::Source source() const override {
-            return at->second.defined > 0 ? -1 : document + 2;
+            return at.counts().defined > 0 ? -1 : document + 2;
         }
-        void next() override { ++at; }
+        void next() override { at.next(); }
     };
 
     std::vector<ListCursor> lists;
@@ -140,10 +139,9 @@ std::vector<ClassIndex::Completion> ClassIndex::complete(QStringView prefix, int
         lists.push_back(cursor);
     }
     DocumentCursor document;
-    document.names = &m_document.names();
     document.prefix = prefix.toLatin1();
     document.document = documentSource();
-    document.at = m_document.lowerBound(document.prefix);
+    document.at = m_document.names().from(document.prefix);
 
     IncludedCursor included;
     included.included = &m_included;

@@ -59,10 +59,11 @@ bool declares(Kind kind) {
 
 class NameChecks {
 public:
-    NameChecks(ParsedConfig& parsed, const ListedClasses& lists)
+    NameChecks(ParsedConfig& parsed, const ListedClasses& lists, const Cancellation& cancellation)
         : m_parsed(parsed)
         , m_tree(parsed.tree)
-        , m_lists(lists) {}
+        , m_lists(lists)
+        , m_cancellation(cancellation) {}
 
     void run() {
         bases();
@@ -110,6 +111,7 @@ private:
     // Every declared name's hash and node, sorted, for the names meant: made when needed.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_declaredByHash;
     std::vector<std::unique_ptr<LineIndex>> m_lines;
+    Cancellation m_cancellation;
 };
 
 NameChecks::Wanted& NameChecks::want(QByteArrayView name) {
@@ -133,7 +135,7 @@ qsizetype NameChecks::lineOf(int file, std::uint32_t position) {
     if (m_lines.size() <= size_t(file))
         m_lines.resize(size_t(file) + 1);
     if (!m_lines[size_t(file)])
-        m_lines[size_t(file)] = std::make_unique<LineIndex>(m_tree.text(file));
+        m_lines[size_t(file)] = std::make_unique<LineIndex>(m_tree.text(file), m_cancellation);
     return m_lines[size_t(file)]->lineOf(position);
 }
 
@@ -148,7 +150,9 @@ QString NameChecks::where(std::uint32_t node) {
 void NameChecks::readDeclarations() {
     m_parents.assign(m_tree.size(), kRoot);
     std::vector<std::uint32_t> open; // classes whose bodies hold the node read
+    CancellationCheck<> often(m_cancellation);
     for (std::uint32_t i = 0; i < m_tree.size(); ++i) {
+        often.step();
         while (!open.empty() && i >= m_tree.next(open.back()))
             open.pop_back();
         m_parents[i] = open.empty() ? kRoot : open.back();
@@ -178,9 +182,12 @@ const QByteArray& NameChecks::meant(Wanted& w) {
         return w.meant;
     w.meantRead = true;
     if (m_declaredByHash.empty()) {
-        for (std::uint32_t i = 0; i < m_tree.size(); ++i)
+        CancellationCheck<> often(m_cancellation);
+        for (std::uint32_t i = 0; i < m_tree.size(); ++i) {
+            often.step();
             if (declares(m_tree.node(i).kind) && !m_tree.name(i).isEmpty())
                 m_declaredByHash.emplace_back(Names::hash(m_tree.name(i)), i);
+        }
         std::sort(m_declaredByHash.begin(), m_declaredByHash.end());
     }
     // A class of the document one character away, else one of the lists.
@@ -319,6 +326,7 @@ void NameChecks::bases() {
         Wanted& w = *wanted(base);
         const std::uint32_t position = m_tree.basePosition(node);
         const qsizetype length = base.size();
+        m_cancellation.check();
         // Declared below, in the class's block or one around it.
         std::uint32_t below = kRoot;
         auto it = std::upper_bound(w.declarations.begin(), w.declarations.end(), node);
@@ -373,7 +381,9 @@ void NameChecks::bases() {
 
 void NameChecks::forwards() {
     std::vector<std::uint32_t> unlisted;
+    CancellationCheck<> often(m_cancellation);
     for (std::uint32_t i = 0; i < m_tree.size(); ++i) {
+        often.step();
         const SyntaxTree::Node& n = m_tree.node(i);
         if (n.kind != Kind::Forward || m_tree.fileOf(i) != 0 ||
             (n.flags & (SyntaxTree::FromMacro | SyntaxTree::Unended)))
@@ -416,9 +426,10 @@ void NameChecks::forwards() {
 
 } // namespace
 
-std::vector<ConfigFault> checkConfig(ParsedConfig& parsed, const ListedClasses* lists) {
+std::vector<ConfigFault> checkConfig(ParsedConfig& parsed, const ListedClasses* lists,
+                                     const Cancellation& cancellation) {
     if (lists && !parsed.tooLarge)
-        NameChecks(parsed, *lists).run();
+        NameChecks(parsed, *lists, cancellation).run();
     std::vector<ConfigFault> faults = std::move(parsed.faults);
     parsed.faults.clear();
     std::stable_sort(faults.begin(), faults.end(), [](const ConfigFault& a, const ConfigFault& b) {

@@ -32,4 +32,6 @@ public:
 //   that a list writes in another case (a warning naming that spelling).
 // Bases where a block around may inherit members, or declare what could not be read, are
 // left unmarked.
-std::vector<ConfigFault> checkConfig(ParsedConfig& parsed, const ListedClasses* lists);
+// Throws Cancelled when `cancellation` is asked for.
+std::vector<ConfigFault> checkConfig(ParsedConfig& parsed, const ListedClasses* lists,
+                                     const Cancellation& cancellation = {});

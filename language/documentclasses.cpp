@@ -10,10 +10,6 @@ namespace {
 
 using namespace ConfigSyntax;
 
-unsigned char capital(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-}
-
 bool isAsciiName(QByteArrayView name) {
     if (name.isEmpty() || isDigit(name[0]))
         return false;
@@ -36,17 +32,6 @@ qsizetype skipSpacing(QByteArrayView line, const std::vector<char>& styles, qsiz
     while (i < line.size() && isSpacing(line, styles, i))
         ++i;
     return i;
-}
-
-// Compares names letter by letter as capitals, for `length` letters of each.
-int compareCapitals(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char x = capital(a[i]);
-        const unsigned char y = capital(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
 }
 
 } // namespace
@@ -88,15 +73,6 @@ int readClassHeads(QByteArrayView line, int state, std::vector<char>& styles,
     return next;
 }
 
-bool DocumentClasses::NameOrder::operator()(const std::string& a, const std::string& b) const {
-    const size_t common = std::min(a.size(), b.size());
-    if (const int c = compareCapitals(a.data(), b.data(), common); c != 0)
-        return c < 0;
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
-}
-
 DocumentClasses::DocumentClasses(const DocumentLines& lines)
     : m_lines(lines) {
     reset();
@@ -110,36 +86,16 @@ void DocumentClasses::reset() {
     m_pending = Pending();
 }
 
-const DocumentClasses::Counts* DocumentClasses::find(const std::string& name) const {
-    const auto it = m_names.find(name);
-    return it == m_names.end() ? nullptr : &it->second;
-}
-
-DocumentClasses::Names::const_iterator DocumentClasses::lowerBound(QByteArrayView prefix) const {
-    // In capitals, the prefix sorts before every name that begins with it.
-    std::string key(prefix.data(), size_t(prefix.size()));
-    for (char& c : key)
-        c = char(capital(static_cast<unsigned char>(c)));
-    return m_names.lower_bound(key);
-}
-
 int DocumentClasses::countLine(qsizetype line, int state, int sign) {
     std::vector<ClassHead> heads;
     const QByteArrayView text = m_lines.line(line);
     const int next = readClassHeads(text, state, m_styles, heads);
     for (const ClassHead& head : heads) {
-        std::string name(text.data() + head.position, size_t(head.length));
-        if (sign > 0) {
-            Counts& counts = m_names[std::move(name)];
-            (head.forward ? counts.forward : counts.defined) += 1;
-            continue;
-        }
-        const auto it = m_names.find(name);
-        if (it == m_names.end())
-            continue;
-        (head.forward ? it->second.forward : it->second.defined) -= 1;
-        if (it->second.defined <= 0 && it->second.forward <= 0)
-            m_names.erase(it);
+        const QByteArrayView name = text.sliced(head.position, head.length);
+        if (sign > 0)
+            m_names.add(name, head.forward);
+        else
+            m_names.remove(name, head.forward);
     }
     return next;
 }

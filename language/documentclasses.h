@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/classnametable.h"
 #include "language/gapvector.h"
 
 #include <QByteArrayView>
@@ -38,17 +39,7 @@ struct ClassHead {
 // document never holds up the program.
 class DocumentClasses {
 public:
-    // How often a name is declared, with a block and with `class Name;`.
-    struct Counts {
-        int defined = 0;
-        int forward = 0;
-    };
-    // Names in the order of the completion list: letters compared as capitals, then as
-    // written.
-    struct NameOrder {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
-    using Names = std::map<std::string, Counts, NameOrder>;
+    using Counts = ClassNameTable::Counts;
 
     explicit DocumentClasses(const DocumentLines& lines);
 
@@ -63,12 +54,11 @@ public:
     bool update(qsizetype budget);
     bool isCurrent() const { return m_pending.line < 0 && m_dirty.empty(); }
 
-    const Names& names() const { return m_names; }
+    // The names declared, with their counts, in the order of the completion list.
+    const ClassNameTable& names() const { return m_names; }
     const DocumentLines& lines() const { return m_lines; }
     // The counts of exactly `name`, or null when the document does not declare it.
-    const Counts* find(const std::string& name) const;
-    // The first name whose letters, compared as capitals, begin with `prefix`'s.
-    Names::const_iterator lowerBound(QByteArrayView prefix) const;
+    const Counts* find(QByteArrayView name) const { return m_names.find(name); }
 
     // The style (ConfigSyntax::Style) of the byte at `position`, or -1 where its line has
     // not been read since it last changed.
@@ -95,7 +85,7 @@ private:
 
     const DocumentLines& m_lines;
     GapVector<std::uint8_t> m_states; // per line: the state it begins in, and kCounted
-    Names m_names;
+    ClassNameTable m_names;
     // Lines to read from, with the state to begin in (-1: the line's own), in order.
     std::map<qsizetype, int> m_dirty;
     // A change told but not yet settled: its first line, how many lines after it it

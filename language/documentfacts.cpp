@@ -9,12 +9,15 @@
 
 using Kind = SyntaxTree::Kind;
 
-std::vector<IncludedClass> includedClasses(const SyntaxTree& tree) {
+std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
+                                           const Cancellation& cancellation) {
     std::vector<IncludedClass> found;
     if (tree.fileCount() <= 1)
         return found;
     std::vector<std::unique_ptr<LineIndex>> lines(size_t(tree.fileCount()));
+    CancellationCheck<> often(cancellation);
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        often.step();
         const SyntaxTree::Node& node = tree.node(i);
         if (node.kind != Kind::Class && node.kind != Kind::Forward)
             continue;
@@ -26,21 +29,23 @@ std::vector<IncludedClass> includedClasses(const SyntaxTree& tree) {
             continue;
         auto& index = lines[size_t(file)];
         if (!index)
-            index = std::make_unique<LineIndex>(tree.text(file));
+            index = std::make_unique<LineIndex>(tree.text(file), cancellation);
         found.push_back({name.toByteArray(), tree.file(file).shown,
                          int(index->lineOf(tree.namePosition(i))) + 1, node.kind == Kind::Class});
     }
     return found;
 }
 
-std::vector<QByteArray> propertyNames(const SyntaxTree& tree) {
+std::vector<QByteArray> propertyNames(const SyntaxTree& tree, const Cancellation& cancellation) {
     struct Use {
         QByteArray name;
         int count = 0;
     };
     std::vector<Use> uses;
     std::unordered_multimap<std::uint32_t, size_t> byHash;
+    CancellationCheck<> often(cancellation);
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        often.step();
         const Kind kind = tree.node(i).kind;
         if (kind != Kind::Property && kind != Kind::Array && kind != Kind::ArrayAppend)
             continue;
@@ -74,11 +79,13 @@ std::vector<QByteArray> propertyNames(const SyntaxTree& tree) {
     return names;
 }
 
-std::vector<OutlineClass> outlineOf(const SyntaxTree& tree) {
+std::vector<OutlineClass> outlineOf(const SyntaxTree& tree, const Cancellation& cancellation) {
     std::vector<OutlineClass> outline;
     // The classes whose bodies hold the node read: their tree nodes and outline entries.
     std::vector<std::pair<std::uint32_t, std::int32_t>> open;
+    CancellationCheck<> often(cancellation);
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        often.step();
         while (!open.empty() && i >= tree.next(open.back().first))
             open.pop_back();
         const SyntaxTree::Node& node = tree.node(i);

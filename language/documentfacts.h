@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/cancellation.h"
 #include "language/syntaxtree.h"
 
 #include <QByteArray>
@@ -8,7 +9,8 @@
 #include <vector>
 
 // What the editor keeps of a document's reading once its tree is gone: small lists for
-// completion, look-up and Go to class, made from the tree in the worker that read it.
+// completion, look-up and Go to class, made from the tree in the worker that read it. Each
+// throws Cancelled when `cancellation` is asked for.
 
 // A class that a file the document includes declares.
 struct IncludedClass {
@@ -17,11 +19,13 @@ struct IncludedClass {
     int line = 0;         // from 1
     bool defined = false; // with a block, not `class Name;`
 };
-std::vector<IncludedClass> includedClasses(const SyntaxTree& tree);
+std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
+                                           const Cancellation& cancellation = {});
 
 // The property names the document and its includes use, the most used first (then in the
 // order of the completion list), each once as first written, letter case not counted.
-std::vector<QByteArray> propertyNames(const SyntaxTree& tree);
+std::vector<QByteArray> propertyNames(const SyntaxTree& tree,
+                                      const Cancellation& cancellation = {});
 
 // The classes the document defines, in the order of the text, each with the class whose
 // body holds it: enough to show a class's path, its names read from the text.
@@ -32,7 +36,7 @@ struct OutlineClass {
     std::uint32_t baseLength = 0;
     std::int32_t parent = -1; // the outline entry of the class around it
 };
-std::vector<OutlineClass> outlineOf(const SyntaxTree& tree);
+std::vector<OutlineClass> outlineOf(const SyntaxTree& tree, const Cancellation& cancellation = {});
 
 // The paths of outline entries, as Go to class shows them: "AmmoClasses › MyBullet :
 // BulletBase", names read from `text` (the document's text as the outline was made).

@@ -13,6 +13,9 @@
 // Smaller arrays come from malloc. The memory is zero-filled.
 namespace LargeMemory {
 
+// Arrays from this size on are mapped on their own, on large pages.
+inline constexpr size_t kLarge = 2 * 1024 * 1024;
+
 void* allocate(size_t bytes); // throws std::bad_alloc
 void release(void* memory);
 
@@ -42,11 +45,12 @@ namespace LargeMemory {
 
 // A growing array that never copies what it has: its items live in chunks, small ones first
 // (4,096 items, then twice as many each time) so that a small array takes little, then
-// chunks of 131,072 items on large pages. T must be an aggregate of plain values.
+// chunks of about 2 MB, each one large page. T must be an aggregate of plain values.
 template <typename T> class ChunkedArray {
 public:
     static constexpr std::uint32_t kFirstBits = 12;
-    static constexpr std::uint32_t kBigBits = 17;
+    // The most items of a power of two that 2 MB holds.
+    static constexpr std::uint32_t kBigBits = std::bit_width(kLarge / sizeof(T)) - 1;
     static constexpr std::uint32_t kBigStart = 1u << kBigBits; // where the big chunks begin
 
     T& operator[](std::uint32_t i) { return *at(i); }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-LineIndex::LineIndex(QByteArrayView text)
+LineIndex::LineIndex(QByteArrayView text, const Cancellation& cancellation)
     : m_text(text) {
     m_starts.push_back(0);
     const char* s = text.data();
     const qsizetype n = text.size();
+    CancellationCheck<1u << 20> often(cancellation);
     for (qsizetype i = 0; i < n; ++i) {
+        often.step();
         const char c = s[i];
         if (c == '\n') {
             m_starts.push_back(i + 1);

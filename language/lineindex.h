@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/cancellation.h"
+
 #include <QByteArrayView>
 #include <cstdint>
 #include <vector>
@@ -8,7 +10,7 @@
 // LF, CR LF or CR, as the editor counts them; columns count characters, not bytes.
 class LineIndex {
 public:
-    explicit LineIndex(QByteArrayView text);
+    explicit LineIndex(QByteArrayView text, const Cancellation& cancellation = {});
 
     qsizetype lineCount() const { return qsizetype(m_starts.size()); }
     // The line of `position`, from 0.

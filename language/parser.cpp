@@ -27,10 +27,12 @@ QString text(const SyntaxToken& token) {
 
 class Parser {
 public:
-    Parser(ParsedConfig& parsed, IncludeFiles* includes)
+    Parser(ParsedConfig& parsed, IncludeFiles* includes, const Cancellation& cancellation)
         : m_parsed(parsed)
         , m_tree(parsed.tree)
-        , m_tokens(parsed.tree, includes, parsed.faults) {}
+        , m_tokens(parsed.tree, includes, parsed.faults, cancellation)
+        , m_scopes(cancellation)
+        , m_cancellation(cancellation) {}
 
     void run();
 
@@ -87,6 +89,7 @@ private:
     int m_nodeFile = 0; // the file of the last node made
     int m_uncertainties = 0;
     std::vector<std::unique_ptr<LineIndex>> m_lines; // by file, made when first needed
+    Cancellation m_cancellation;
 };
 
 void Parser::run() {
@@ -125,14 +128,10 @@ void Parser::scopeFaults() {
                                        .arg(QString::fromUtf8(name), whereDefined(twice.earlier)),
                                    {}});
     }
-    for (const Scopes::Base& base : m_scopes.bases) {
-        if (base.declared == Scopes::kNone) {
-            m_parsed.unresolvedBases.push_back({base.node, base.sure});
-            continue;
-        }
+    m_parsed.unresolvedBases = std::move(m_scopes.unfound);
+    for (const Scopes::Base& base : m_scopes.writtenOtherwise) {
         const Node& node = m_tree.node(base.node);
-        if (base.written == base.declaredAs || m_tree.fileOf(base.node) != 0 ||
-            (node.flags & (kMade | SyntaxTree::MacroBase)))
+        if (m_tree.fileOf(base.node) != 0 || (node.flags & (kMade | SyntaxTree::MacroBase)))
             continue;
         m_parsed.faults.push_back(
             {ConfigFault::Kind::Warning,
@@ -192,7 +191,7 @@ qsizetype Parser::lineOf(int file, std::uint32_t position) {
     if (m_lines.size() <= size_t(file))
         m_lines.resize(size_t(file) + 1);
     if (!m_lines[size_t(file)])
-        m_lines[size_t(file)] = std::make_unique<LineIndex>(m_tree.text(file));
+        m_lines[size_t(file)] = std::make_unique<LineIndex>(m_tree.text(file), m_cancellation);
     return m_lines[size_t(file)]->lineOf(position);
 }
 
@@ -651,7 +650,8 @@ void Parser::list(std::uint32_t node) {
 
 } // namespace
 
-ParsedConfig parseConfig(QByteArray text, const QString& path, IncludeFiles* includes) {
+ParsedConfig parseConfig(QByteArray text, const QString& path, IncludeFiles* includes,
+                         const Cancellation& cancellation) {
     ParsedConfig parsed;
     SyntaxTree::File document;
     document.path = path;
@@ -663,6 +663,6 @@ ParsedConfig parseConfig(QByteArray text, const QString& path, IncludeFiles* inc
         return parsed;
     }
     parsed.tree.addFile(std::move(document));
-    Parser(parsed, includes).run();
+    Parser(parsed, includes, cancellation).run();
     return parsed;
 }

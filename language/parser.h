@@ -1,7 +1,9 @@
 #pragma once
 
+#include "language/cancellation.h"
 #include "language/configfault.h"
 #include "language/includes.h"
+#include "language/scopes.h"
 #include "language/syntaxtree.h"
 
 #include <QByteArray>
@@ -18,18 +20,17 @@ struct ParsedConfig {
     SyntaxTree tree;
     std::vector<ConfigFault> faults; // the document's, in no particular order
 
-    // A base that its scope does not declare: the class node, and whether the game would
-    // surely not find it (no block around may inherit it or declare it unseen).
-    struct UnresolvedBase {
-        std::uint32_t node;
-        bool sure;
-    };
-    std::vector<UnresolvedBase> unresolvedBases;
+    // The bases that their scopes do not declare: each class node, and whether the game
+    // would surely not find it (no block around may inherit it or declare it unseen).
+    using UnresolvedBase = Scopes::Unfound;
+    LargeMemory::Vector<UnresolvedBase> unresolvedBases;
     // Set when the text is too large for the tree's positions (4 GiB and more): then
     // nothing is read.
     bool tooLarge = false;
 };
 
 // Reads `text`, the document at `path` (empty for a document never saved), with the files
-// it includes read through `includes` (null: none are read).
-ParsedConfig parseConfig(QByteArray text, const QString& path, IncludeFiles* includes);
+// it includes read through `includes` (null: none are read). Throws Cancelled when
+// `cancellation` is asked for.
+ParsedConfig parseConfig(QByteArray text, const QString& path, IncludeFiles* includes,
+                         const Cancellation& cancellation = {});

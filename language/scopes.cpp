@@ -3,6 +3,7 @@
 #include "language/names.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,8 +13,9 @@ bool sameName(const char* a, std::uint32_t length, QByteArrayView b) {
 
 // Sorts items by their 32-bit hashes, keeping the order of equal ones: three passes of
 // counting eleven bits at a time, each reading and writing the items in order.
-template <typename T, typename Hash> void sortByHash(LargeMemory::Vector<T>& items, Hash&& hashOf) {
-    LargeMemory::Vector<T> other(items.size());
+template <typename T, typename Hash>
+void sortByHash(LargeMemory::Vector<T>& items, LargeMemory::Vector<T>& other, Hash&& hashOf) {
+    other.resize(items.size());
     for (int shift = 0; shift < 33; shift += 11) {
         size_t counts[2049] = {};
         for (const T& item : items)
@@ -28,8 +30,9 @@ template <typename T, typename Hash> void sortByHash(LargeMemory::Vector<T>& ite
 
 } // namespace
 
-Scopes::Scopes() {
-    m_blocks.push_back({0, false, false, false, {}});
+Scopes::Scopes(const Cancellation& cancellation)
+    : m_cancellation(cancellation) {
+    m_blocks.push_back({0, false, false, false, nullptr});
 }
 
 Scopes::~Scopes() = default;
@@ -37,7 +40,33 @@ Scopes::~Scopes() = default;
 void Scopes::open(bool inherits) {
     const Block& around = m_blocks.back();
     m_blocks.push_back(
-        {m_entries.size(), around.inherits || inherits, around.uncertain, false, {}});
+        {m_entries.size(), around.inherits || inherits, around.uncertain, false, nullptr});
+}
+
+void Scopes::Asked::add(const Question& question) {
+    const std::uint32_t slot = question.hash & 255;
+    if (const std::uint32_t last = recent[slot]) {
+        const Question& head = heads[last - 1];
+        if (head.hash == question.hash && head.length == question.length &&
+            head.sure == question.sure &&
+            std::memcmp(head.name, question.name, question.length) == 0) {
+            followers.push_back({question.node, question.before, last - 1});
+            return;
+        }
+    }
+    recent[slot] = heads.push_back(question) + 1;
+}
+
+template <typename Each> void Scopes::eachQuestion(const Asked& asked, Each&& each) {
+    for (std::uint32_t h = 0; h < asked.heads.size(); ++h)
+        each(asked.heads[h]);
+    for (std::uint32_t f = 0; f < asked.followers.size(); ++f) {
+        const Follower& follower = asked.followers[f];
+        Question question = asked.heads[follower.head];
+        question.node = follower.node;
+        question.before = follower.before;
+        each(question);
+    }
 }
 
 void Scopes::close() {
@@ -47,12 +76,15 @@ void Scopes::close() {
     if (block.large)
         settle(block, m_entries.size());
     m_entries.shrink(block.firstEntry);
-    LargeMemory::Vector<Question> questions = std::move(block.questions);
+    const std::uint32_t begun = block.firstEntry;
+    std::unique_ptr<Asked> asked = std::move(block.asked);
     m_blocks.pop_back();
     // What this block did not have, the blocks around it may: before where it began.
-    for (Question& question : questions) {
-        question.before = m_entries.size();
-        ask(m_blocks.size() - 1, question);
+    if (asked) {
+        eachQuestion(*asked, [&](Question question) {
+            question.before = begun;
+            ask(m_blocks.size() - 1, question);
+        });
     }
 }
 
@@ -62,9 +94,12 @@ void Scopes::finish() {
     Block& root = m_blocks.back();
     if (root.large)
         settle(root, m_entries.size());
-    for (const Question& question : root.questions)
-        bases.push_back({question.node, kNone, question.sure != 0, viewOf(question), {}});
-    root.questions.clear();
+    if (root.asked) {
+        eachQuestion(*root.asked, [&](const Question& question) {
+            unfound.push_back({question.node, question.sure != 0});
+        });
+        root.asked.reset();
+    }
 }
 
 void Scopes::setUncertain() {
@@ -123,7 +158,7 @@ void Scopes::answer(const Question& question, std::uint32_t found) {
     const QByteArrayView declaredAs(declaration.name, qsizetype(declaration.length));
     if (declaredAs == viewOf(question))
         return;
-    bases.push_back({question.node, declaration.node, false, viewOf(question), declaredAs});
+    writtenOtherwise.push_back({question.node, declaration.node, viewOf(question), declaredAs});
 }
 
 void Scopes::ask(size_t k, Question question) {
@@ -132,7 +167,9 @@ void Scopes::ask(size_t k, Question question) {
     for (;;) {
         Block& block = m_blocks[k];
         if (block.large) {
-            block.questions.push_back(question);
+            if (!block.asked)
+                block.asked = std::make_unique<Asked>();
+            block.asked->add(question);
             return;
         }
         const QByteArrayView name(question.name, qsizetype(question.length));
@@ -143,7 +180,7 @@ void Scopes::ask(size_t k, Question question) {
             return;
         }
         if (k == 0) {
-            bases.push_back({question.node, kNone, question.sure != 0, name, {}});
+            unfound.push_back({question.node, question.sure != 0});
             return;
         }
         question.before = block.firstEntry;
@@ -161,10 +198,12 @@ void Scopes::settle(Block& block, std::uint32_t end) {
     names.reserve(end - block.firstEntry);
     for (std::uint32_t e = block.firstEntry; e < end; ++e)
         names.push_back({entry(e).hash, e});
-    sortByHash(names, [](const Keyed& k) { return k.hash; });
+    LargeMemory::Vector<Keyed> scratch;
+    sortByHash(names, scratch, [](const Keyed& k) { return k.hash; });
 
     // Names defined twice: a later definition of the same kind as the first, unless both
     // were among the names found at once while the block was small.
+    CancellationCheck<> often(m_cancellation);
     const std::uint32_t checkedAtOnce = block.firstEntry + kLinearLimit;
     std::vector<std::uint32_t> firsts; // of the hash read: each name and kind's first entry
     for (size_t i = 0; i < names.size();) {
@@ -173,6 +212,7 @@ void Scopes::settle(Block& block, std::uint32_t end) {
             ++j;
         firsts.clear();
         for (size_t a = i; a < j; ++a) {
+            often.step();
             const Entry& later = entry(names[a].entry);
             if (later.what == What::Forward)
                 continue;
@@ -189,31 +229,56 @@ void Scopes::settle(Block& block, std::uint32_t end) {
         i = j;
     }
 
-    // The questions, sorted alike, answered in one pass.
-    LargeMemory::Vector<Question> questions = std::move(block.questions);
-    block.questions.clear();
-    sortByHash(questions, [](const Question& q) { return q.hash; });
-    LargeMemory::Vector<Question> unanswered;
+    // Each name asked about: its first class in the block, found by its hash in one pass
+    // over the heads in the order of their hashes (a key each is sorted, not the question).
+    if (!block.asked)
+        return;
+    std::unique_ptr<Asked> asked = std::move(block.asked);
+    const LargeMemory::ChunkedArray<Question>& heads = asked->heads;
+    LargeMemory::Vector<Keyed> order;
+    order.reserve(heads.size());
+    for (std::uint32_t h = 0; h < heads.size(); ++h)
+        order.push_back({heads[h].hash, h});
+    sortByHash(order, scratch, [](const Keyed& k) { return k.hash; });
+    scratch = {};
+    LargeMemory::Vector<std::uint32_t> first(heads.size(), kNone);
     size_t at = 0;
-    for (const Question& question : questions) {
-        while (at < names.size() && names[at].hash < question.hash)
+    for (const Keyed& key : order) {
+        often.step();
+        const Question& head = heads[key.entry];
+        while (at < names.size() && names[at].hash < head.hash)
             ++at;
-        const QByteArrayView name(question.name, qsizetype(question.length));
-        std::uint32_t found = kNone;
-        for (size_t i = at; i < names.size() && names[i].hash == question.hash; ++i) {
+        const QByteArrayView name(head.name, qsizetype(head.length));
+        for (size_t i = at; i < names.size() && names[i].hash == head.hash; ++i) {
             const Entry& candidate = entry(names[i].entry);
-            if (names[i].entry >= question.before)
-                break; // declared after the question: the rest are later still
             if (candidate.what != What::Property &&
                 sameName(candidate.name, candidate.length, name)) {
-                found = names[i].entry;
+                first[key.entry] = names[i].entry;
                 break;
             }
         }
-        if (found != kNone)
-            answer(question, found);
-        else
-            unanswered.push_back(question);
     }
-    block.questions = std::move(unanswered);
+    order = {};
+    names = {};
+    // A question is answered when the first class came before it; else the blocks around
+    // are asked when this one closes.
+    auto settleOne = [&](const Question& question, std::uint32_t found) {
+        often.step();
+        if (found != kNone && found < question.before) {
+            answer(question, found);
+            return;
+        }
+        if (!block.asked)
+            block.asked = std::make_unique<Asked>();
+        block.asked->add(question);
+    };
+    for (std::uint32_t h = 0; h < heads.size(); ++h)
+        settleOne(heads[h], first[h]);
+    for (std::uint32_t f = 0; f < asked->followers.size(); ++f) {
+        const Follower& follower = asked->followers[f];
+        Question question = heads[follower.head];
+        question.node = follower.node;
+        question.before = follower.before;
+        settleOne(question, first[follower.head]);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/cancellation.h"
 #include "language/largememory.h"
 
 #include <QByteArrayView>
@@ -23,7 +24,7 @@ public:
     enum class What : std::uint8_t { Class, Forward, Property };
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-    Scopes();
+    explicit Scopes(const Cancellation& cancellation = {});
     ~Scopes();
 
     // A class body begins; `inherits`: its class has a base, so that members it does not
@@ -55,12 +56,16 @@ public:
     LargeMemory::Vector<Defined> definedTwice;
     struct Base {
         std::uint32_t node;        // the class whose base it is
-        std::uint32_t declared;    // the first declaration found, or kNone
-        bool sure;                 // not found, and nothing unseen may declare it
+        std::uint32_t declared;    // the first declaration found
         QByteArrayView written;    // the base as the class writes it
         QByteArrayView declaredAs; // the name as the declaration writes it
     };
-    LargeMemory::Vector<Base> bases;
+    LargeMemory::Vector<Base> writtenOtherwise; // bases found, in another case
+    struct Unfound {
+        std::uint32_t node; // the class whose base it is
+        bool sure;          // nothing unseen may declare it
+    };
+    LargeMemory::Vector<Unfound> unfound;
 
 private:
     struct Entry {
@@ -78,12 +83,26 @@ private:
         std::uint32_t before; // entries of the block before this one count
         std::uint32_t sure;   // a bool, as wide as the rest
     };
+    // A question asked again with the same name (most classes of a big block derive from a
+    // few bases) is kept as a follower of the first: its class and where it was asked.
+    struct Follower {
+        std::uint32_t node;
+        std::uint32_t before;
+        std::uint32_t head; // the first question with its name
+    };
+    // A large block's questions, kept in chunks, never copied as they grow.
+    struct Asked {
+        LargeMemory::ChunkedArray<Question> heads;
+        LargeMemory::ChunkedArray<Follower> followers;
+        std::uint32_t recent[256] = {}; // a head + 1 by the low bits of its hash
+        void add(const Question& question);
+    };
     struct Block {
         std::uint32_t firstEntry;
-        bool inherits;  // this block or one around has a base
-        bool uncertain; // this block or one around may declare what was not read
-        bool large;     // answers when it closes
-        LargeMemory::Vector<Question> questions;
+        bool inherits;                // this block or one around has a base
+        bool uncertain;               // this block or one around may declare what was not read
+        bool large;                   // answers when it closes
+        std::unique_ptr<Asked> asked; // made with the first question
     };
     // Names of a block looked through one by one; with more, it answers when it closes.
     static constexpr std::uint32_t kLinearLimit = 12;
@@ -96,6 +115,8 @@ private:
     // Carries `question` on from block `k` outwards, the entries of block k before
     // `question.before` seen already.
     void ask(size_t k, Question question);
+    // Calls `each` with every question of `asked`, the followers as questions of their own.
+    template <typename Each> static void eachQuestion(const Asked& asked, Each&& each);
     // Answers a large block's questions and finds its names defined twice.
     void settle(Block& block, std::uint32_t end);
     // `question` is answered by the declaration of entry `found`.
@@ -104,4 +125,5 @@ private:
 
     LargeMemory::ChunkedArray<Entry> m_entries;
     std::vector<Block> m_blocks;
+    Cancellation m_cancellation;
 };

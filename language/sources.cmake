@@ -16,6 +16,7 @@ set(KYV_LANGUAGE_SOURCES
     language/documentfacts.h language/documentfacts.cpp
     language/gapvector.h
     language/classlist.h language/classlist.cpp
+    language/classnametable.h language/classnametable.cpp
     language/documentclasses.h language/documentclasses.cpp
     language/classindex.h language/classindex.cpp
     language/listsnapshot.h language/listsnapshot.cpp

@@ -22,10 +22,12 @@ qsizetype wordEnd(QByteArrayView text, qsizetype i) {
 
 } // namespace
 
-TokenStream::TokenStream(SyntaxTree& tree, IncludeFiles* includes, std::vector<ConfigFault>& faults)
+TokenStream::TokenStream(SyntaxTree& tree, IncludeFiles* includes, std::vector<ConfigFault>& faults,
+                         const Cancellation& cancellation)
     : m_tree(tree)
     , m_includes(includes)
-    , m_faults(faults) {
+    , m_faults(faults)
+    , m_cancellation(cancellation) {
     if (!tree.file(0).path.isEmpty())
         m_included.insert(tree.file(0).path);
     pushFile(0);
@@ -54,6 +56,7 @@ void TokenStream::popSource() {
 }
 
 void TokenStream::produce(SyntaxToken& out) {
+    m_cancellation.step();
     out = SyntaxToken();
     Token t;
     while (m_source) {

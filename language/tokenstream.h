@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/cancellation.h"
 #include "language/configfault.h"
 #include "language/configsyntax.h"
 #include "language/includes.h"
@@ -47,7 +48,8 @@ public:
     static constexpr qsizetype kExpansionBudget = 64 * 1024 * 1024;
     static constexpr size_t kDeepest = 256; // macros and files open at once
 
-    TokenStream(SyntaxTree& tree, IncludeFiles* includes, std::vector<ConfigFault>& faults);
+    TokenStream(SyntaxTree& tree, IncludeFiles* includes, std::vector<ConfigFault>& faults,
+                const Cancellation& cancellation = {});
 
     // The token `ahead` tokens on, 3 at most; valid until the stream reads on.
     const SyntaxToken& peek(size_t ahead = 0) {
@@ -124,4 +126,5 @@ private:
     size_t m_first = 0;
     size_t m_count = 0;
     int m_uncertainties = 0;
+    CancellationCheck<4096> m_cancellation;
 };

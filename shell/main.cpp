@@ -1,11 +1,13 @@
 // KYV Wendrake: an editor for game addon configuration files.
 
+#include "platform/allocator.h"
 #include "shell/application.h"
 #include "shell/commandline.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    setUpAllocator();
     // Read before the GUI starts, so that --help and --version need no display.
     const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
     if (commandLine.action != CommandLine::Action::Start)

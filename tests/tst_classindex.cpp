@@ -1,11 +1,11 @@
 // The class index: entries read from reference lists, classes read from the document and
 // followed through edits, and the names completion offers.
 
-#include "modalanswerer.h"
 #include "language/classindex.h"
 #include "language/classlist.h"
 #include "language/configsyntax.h"
 #include "language/documentclasses.h"
+#include "modalanswerer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/editorlines.h"
 #include "platform/editor/plaintextpane.h"
@@ -43,11 +43,11 @@ QStringList entriesOf(const QString& text) {
 // A document's names with their counts, as "Name 1/0" (defined/forward).
 QStringList namesOf(const DocumentClasses& classes) {
     QStringList names;
-    for (const auto& [name, counts] : classes.names())
+    for (auto at = classes.names().from(""); !at.atEnd(); at.next())
         names.append(QStringLiteral("%1 %2/%3")
-                         .arg(QString::fromStdString(name))
-                         .arg(counts.defined)
-                         .arg(counts.forward));
+                         .arg(QString::fromLatin1(at.name()))
+                         .arg(at.counts().defined)
+                         .arg(at.counts().forward));
     return names;
 }
 

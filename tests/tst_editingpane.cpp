@@ -161,7 +161,8 @@ void EditingPaneTest::editingKeys() {
     QVERIFY(editing()->editor()->verticalScrollBar()->isVisible());
 }
 
-// A real right click, through the window: the pane's own menu opens, not the editor's.
+// A real right click, through the window: the pane's own menu opens, not the editor's, with
+// its move item and, below it, the quick fix (greyed where there is no fault).
 void EditingPaneTest::rightButtonOpensPaneMenu() {
     TestEnvironment env;
     start(env);
@@ -174,7 +175,9 @@ void EditingPaneTest::rightButtonOpensPaneMenu() {
         if (action->isVisible())
             shown << action->text();
     }
-    QCOMPARE(shown, QStringList{QStringLiteral("Move this window")});
+    QCOMPARE(shown, QStringList({QStringLiteral("Move this window"), QString(),
+                                 QStringLiteral("Quick Fix")}));
+    QVERIFY(!KYVProgram->QuickFix1->isEnabled());
     editing()->popupMenu()->close();
     QCOMPARE(editing()->text(), QStringLiteral("class A {\n};\n"));
 }

@@ -256,7 +256,9 @@ void PaneArrangementTest::popupItemsThroughStateCycle() {
     auto onlyMoveVisible = [&](bool moveVisible) {
         return move->isVisible() == moveVisible && stop->isVisible() == !moveVisible;
     };
-    QCOMPARE(p->popupMenu()->actions(), (QList<QAction*>{move, stop}));
+    // The editing pane's menu has the quick fix below the two (a separator between).
+    QCOMPARE(p->popupMenu()->actions().mid(0, 2), (QList<QAction*>{move, stop}));
+    QCOMPARE(p->popupMenu()->actions().size(), row.dataFile ? 2 : 4);
     QVERIFY(onlyMoveVisible(true));
 
     // Movable and docked, then back to the start state.

@@ -3,6 +3,7 @@
 #include "language/configchecks.h"
 #include "language/listsnapshot.h"
 #include "language/parser.h"
+#include "platform/editor/bufferreaders.h"
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
@@ -62,9 +63,6 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     m_putting.setSingleShot(true);
     m_putting.setInterval(0);
     connect(&m_putting, &QTimer::timeout, this, &CodeChecks::putMarks);
-    m_copying.setSingleShot(true);
-    m_copying.setInterval(0);
-    connect(&m_copying, &QTimer::timeout, this, &CodeChecks::copySlice);
     connect(&m_watcher, &QFutureWatcher<CheckOutcome>::finished, this, &CodeChecks::readingDone);
     m_includes = std::make_shared<IncludeCache>();
     // An included file changed, or one awaited came: the document is checked again.
@@ -72,13 +70,16 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     connect(&m_includeWatcher, &QFileSystemWatcher::directoryChanged, this,
             [this] { m_pause.start(); });
     connect(pane, &PlainTextPane::textChanged, this, &CodeChecks::textChanged);
+    // A replaced text is checked at once, but only once the loading that replaced it is
+    // over and its memory given back: the copy for the check comes on top of the text alone.
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &CodeChecks::checkNow);
     connect(pane, &TextPane::textReplaced, this, [this] {
         clearMarks();
         m_outcome = CheckOutcome();
-        // The memory of a copy of the old text goes with it.
-        if (!m_reading)
-            m_copy = QByteArray();
-        checkNow();
+        m_pause.stop();
+        m_soon.start();
     });
     connect(lists, &ReferenceListReader::listRead, this, [this] { m_pause.start(); });
     editor->installEventFilter(this);
@@ -104,16 +105,17 @@ void CodeChecks::textChanged() {
 
 void CodeChecks::checkNow() {
     m_pause.stop();
+    m_soon.stop();
     startCheck();
 }
 
 bool CodeChecks::isIdle() const {
-    return !m_pause.isActive() && !m_reading && !m_putting.isActive() && !m_again &&
-           m_checkedGeneration == m_generation && m_put == m_outcome.faults.size();
+    return !m_pause.isActive() && !m_soon.isActive() && !m_reading && !m_putting.isActive() &&
+           !m_again && m_checkedGeneration == m_generation && m_put == m_outcome.faults.size();
 }
 
 bool CodeChecks::isCurrent() const {
-    return !m_reading && !m_again && m_checkedGeneration == m_generation;
+    return !m_reading && !m_again && !m_soon.isActive() && m_checkedGeneration == m_generation;
 }
 
 void CodeChecks::startCheck() {
@@ -121,48 +123,8 @@ void CodeChecks::startCheck() {
         m_again = true;
         return;
     }
-    // A copy of the text, read in a worker thread while the editor goes on. The copy is made
-    // into the memory of the last one (fresh memory for a big text costs the system far
-    // longer to hand out than the copying itself), a slice at a time, so that a big text
-    // never holds up a key.
     m_reading = true;
     m_checkedGeneration = m_generation;
-    const auto [first, second] = bufferPieces(*m_pane->codeEditor());
-    m_copy.resize(first.size() + second.size());
-    m_copied = 0;
-    copySlice();
-}
-
-void CodeChecks::copySlice() {
-    if (m_checkedGeneration != m_generation) {
-        // The text changed while it was copied: it is checked after the pause.
-        m_reading = false;
-        if (m_again) {
-            m_again = false;
-            startCheck();
-        }
-        return;
-    }
-    const auto [first, second] = bufferPieces(*m_pane->codeEditor());
-    const qsizetype total = first.size() + second.size();
-    const qsizetype stop = std::min(total, m_copied + kCopySlice);
-    char* copy = m_copy.data();
-    while (m_copied < stop) {
-        const bool inFirst = m_copied < first.size();
-        const QByteArrayView piece = inFirst ? first : second;
-        const qsizetype offset = inFirst ? m_copied : m_copied - first.size();
-        const qsizetype length = std::min(stop - m_copied, piece.size() - offset);
-        std::memcpy(copy + m_copied, piece.data() + offset, size_t(length));
-        m_copied += length;
-    }
-    if (m_copied < total) {
-        m_copying.start();
-        return;
-    }
-    startReading();
-}
-
-void CodeChecks::startReading() {
     // The names are checked against the lists only once every list is read and some list
     // has classes: before, nothing about them is sure.
     std::shared_ptr<const ListSnapshot> lists;
@@ -172,45 +134,58 @@ void CodeChecks::startReading() {
             names.append(m_index->index().listName(list));
         lists = std::make_shared<const ListSnapshot>(m_index->index().lists(), names);
     }
-    // The reading, which holds the copy, is gone before the check is reported done: the
-    // copy is this object's alone again by then.
+    // The worker reads the editor's buffer in place until it is done or asked to stop: a
+    // change of the text asks it, and waits until it has.
+    const QByteArrayView text = m_pane->sharedText();
+    std::shared_ptr<BufferReaders> readers = m_pane->readers();
+    readers->enter();
     m_watcher.setFuture(
-        QtConcurrent::run([text = m_copy, path = m_path, includes = m_includes, lists]() mutable {
-            ParsedConfig parsed = parseConfig(std::move(text), path, includes.get());
+        QtConcurrent::run([text, readers, path = m_path, includes = m_includes, lists]() {
             CheckOutcome outcome;
-            outcome.faults = checkConfig(parsed, lists.get());
-            const SyntaxTree& tree = parsed.tree;
-            for (int file = 1; file < tree.fileCount(); ++file)
-                outcome.includedFiles.append(tree.file(file).path);
-            for (std::uint32_t i = 0; i < tree.size(); ++i) {
-                const SyntaxTree::Node& node = tree.node(i);
-                if (node.kind != SyntaxTree::Kind::Include || node.link != SyntaxTree::kNoFile)
-                    continue;
-                const QString awaited = Includes::resolve(tree.file(tree.fileOf(i)).path,
-                                                          QString::fromUtf8(tree.name(i)));
-                if (!awaited.isEmpty())
-                    outcome.awaitedFolders.append(QFileInfo(awaited).absolutePath());
+            try {
+                const Cancellation cancellation(readers->stopAsked());
+                ParsedConfig parsed = parseConfig(QByteArray::fromRawData(text.data(), text.size()),
+                                                  path, includes.get(), cancellation);
+                outcome.faults = checkConfig(parsed, lists.get(), cancellation);
+                const SyntaxTree& tree = parsed.tree;
+                for (int file = 1; file < tree.fileCount(); ++file)
+                    outcome.includedFiles.append(tree.file(file).path);
+                for (std::uint32_t i = 0; i < tree.size(); ++i) {
+                    const SyntaxTree::Node& node = tree.node(i);
+                    if (node.kind != SyntaxTree::Kind::Include || node.link != SyntaxTree::kNoFile)
+                        continue;
+                    const QString awaited = Includes::resolve(tree.file(tree.fileOf(i)).path,
+                                                              QString::fromUtf8(tree.name(i)));
+                    if (!awaited.isEmpty())
+                        outcome.awaitedFolders.append(QFileInfo(awaited).absolutePath());
+                }
+                outcome.awaitedFolders.removeDuplicates();
+                outcome.includedClasses = includedClasses(tree, cancellation);
+                outcome.propertyNames = propertyNames(tree, cancellation);
+                outcome.outline = outlineOf(tree, cancellation);
+            } catch (const Cancelled&) {
+                outcome = CheckOutcome();
+                outcome.givenUp = true;
             }
-            outcome.awaitedFolders.removeDuplicates();
-            outcome.includedClasses = includedClasses(tree);
-            outcome.propertyNames = propertyNames(tree);
-            outcome.outline = outlineOf(tree);
+            readers->leave();
             return outcome;
         }));
 }
 
 void CodeChecks::readingDone() {
     m_reading = false;
+    // Taken, not copied: the outline of a big document is megabytes.
+    CheckOutcome outcome = m_watcher.future().takeResult();
     if (m_again) {
         m_again = false;
         startCheck();
         return;
     }
-    // A text changed since it was copied is checked again after the pause.
-    if (m_checkedGeneration != m_generation)
+    // A text changed since it was read is checked again after the pause.
+    if (m_checkedGeneration != m_generation || outcome.givenUp)
         return;
     clearMarks();
-    m_outcome = m_watcher.result();
+    m_outcome = std::move(outcome);
     m_put = 0;
     m_index->setIncluded(m_outcome.includedClasses, m_outcome.propertyNames);
     watchIncludes();

@@ -19,6 +19,7 @@ class ReferenceListReader;
 // What a check of the document found: its faults, and what the editor keeps of its reading
 // (the included files' classes, the property names, the document's classes).
 struct CheckOutcome {
+    bool givenUp = false; // the text changed while it was read
     std::vector<ConfigFault> faults;
     QStringList includedFiles;  // read
     QStringList awaitedFolders; // where included files that could not be read would be
@@ -33,9 +34,10 @@ struct CheckOutcome {
 // The document is checked again after a pause in typing, at once when its whole text is
 // replaced, when the reference lists change, when the document gets another path (its
 // includes are read from its folder) and when an included file changes on disk. A check
-// reads a copy of the text in a worker thread, so that a big document never holds up the
-// editor; the copy is made a slice at a time, and its marks are put in place only if the
-// text is still the one it read. F8 goes to the next mark and Shift+F8 to the one before,
+// reads the editor's own buffer in a worker thread, without a copy, so that a big document
+// neither holds up the editor nor takes its size in memory again; a change of the text
+// first stops the reading, and a check's marks are put in place only if the text is still
+// the one it read. F8 goes to the next mark and Shift+F8 to the one before,
 // round from the end to the start. A fault with one sure mend names it in its tip, and
 // applyFixAtCaret applies it.
 class CodeChecks : public QObject {
@@ -48,8 +50,6 @@ public:
     static constexpr int kMarkMargin = 1;
     static constexpr int kErrorMarker = 20;
     static constexpr int kWarningMarker = 21;
-    // Bytes of the text copied for a check in one go.
-    static constexpr qsizetype kCopySlice = 8 * 1024 * 1024;
 
     CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceListReader* lists);
     ~CodeChecks() override;
@@ -98,8 +98,6 @@ protected:
 private:
     void textChanged();
     void startCheck();
-    void copySlice();
-    void startReading();
     void readingDone();
     void clearMarks();
     void putMarks();
@@ -119,15 +117,13 @@ private:
     std::shared_ptr<IncludeCache> m_includes;
     QFileSystemWatcher m_includeWatcher;
     QTimer m_pause;
-    QTimer m_copying;                // copies the text a slice at a time
+    QTimer m_soon;                   // checks a replaced text once its loading is over
     QTimer m_putting;                // puts many marks a part at a time
     quint64 m_generation = 0;        // counts changes of the text
     quint64 m_checkedGeneration = 0; // the text the running check read
-    bool m_reading = false;          // a check is copying or reading, its faults not yet taken
+    bool m_reading = false;          // a check is reading, its faults not yet taken
     bool m_again = false;            // check again once the running check is done
-    qsizetype m_copied = 0;          // bytes of the text copied so far
     QFutureWatcher<CheckOutcome> m_watcher;
-    QByteArray m_copy;      // the text as the last check read it
     CheckOutcome m_outcome; // of the last check whose marks are in place
     size_t m_put = 0;       // faults marked so far
     long m_fixWanted = -1;  // a mend asked for at this caret, waiting for the check

@@ -1,5 +1,7 @@
 #include "platform/editor/plaintextpane.h"
 
+#include "platform/editor/bufferreaders.h"
+
 #include "platform/editor/bracematcher.h"
 #include "platform/editor/editoraccessibility.h"
 #include "platform/editor/editorbuffer.h"
@@ -33,13 +35,10 @@ QFont inPoints(QFont font, const QWidget* widget) {
 
 PlainTextPane::PlainTextPane(QWidget* parent)
     : TextPane(parent) {
+    m_readers = std::make_shared<BufferReaders>();
     m_code = new QsciScintilla(this);
-    m_code->setUtf8(true);
-    send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    setDocumentSettings();
     send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
-    // Conversions between the editor's byte positions and the text's UTF-16 positions in
-    // time proportional to one line, not to the text.
-    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
     m_code->setWrapMode(QsciScintilla::WrapNone);
     m_code->setIndentationsUseTabs(true); // Tab inserts a tab
     for (int margin = 0; margin < 5; ++margin)
@@ -60,14 +59,23 @@ PlainTextPane::PlainTextPane(QWidget* parent)
     // while assistive technology listens.
     EditorAccessibility::attach(m_code);
     connect(m_code, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-        if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+        if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) {
+            // Nobody reads the text while it changes.
+            m_readers->stopAll();
             editorTextChanged();
+        }
     });
     setEditor(m_code);
     applyEditorStyles();
 }
 
 PlainTextPane::~PlainTextPane() {
+    m_readers->stopAll();
+    // QScintilla lets go of the document it made, not of one given it since.
+    if (m_firstDocument) {
+        send(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(m_firstDocument));
+        send(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(m_firstDocument));
+    }
     // The editor goes first, so that it never refers to a lexer already deleted.
     delete m_code;
     m_code = nullptr;
@@ -90,7 +98,53 @@ void PlainTextPane::setText(const QString& text) {
     setUtf8Text(normaliseLineEnds(text).toUtf8());
 }
 
+void PlainTextPane::setDocumentSettings() {
+    m_code->setUtf8(true);
+    send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    // Conversions between the editor's byte positions and the text's UTF-16 positions in
+    // time proportional to one line, not to the text.
+    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+}
+
+void PlainTextPane::useDocument(bool styles, qsizetype bytes) {
+    const long wanted =
+        styles ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE;
+    if (send(Sci::SCI_GETDOCUMENTOPTIONS) == wanted)
+        return;
+    if (!m_firstDocument) {
+        m_firstDocument = m_code->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+        send(Sci::SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(m_firstDocument));
+    }
+    void* document = m_firstDocument;
+    if (!styles) {
+        document = reinterpret_cast<void*>(m_code->SendScintilla(
+            Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + 1), wanted));
+        if (!document)
+            throw Failure(
+                QStringLiteral("There is not enough memory for a text of %1 bytes").arg(bytes));
+    }
+    // The editor takes its own hold of the document; one made here is then the editor's
+    // alone, and goes when the editor shows another.
+    send(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
+    if (document != m_firstDocument)
+        send(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
+    setDocumentSettings();
+}
+
+QByteArrayView PlainTextPane::sharedText() {
+    const long length = send(Sci::SCI_GETLENGTH);
+    const auto* text =
+        static_cast<const char*>(m_code->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(text, length);
+}
+
 void PlainTextPane::setUtf8Text(const QByteArray& utf8) {
+    // The text and its buffer are replaced: nobody reads them meanwhile.
+    m_readers->stopAll();
+    // Styling would start at once for the text on screen: the lexer is chosen first.
+    const bool colour = m_lexer && utf8.size() < kColouringLimit;
+    // A text too big to colour is held without its style bytes.
+    useDocument(colour || utf8.size() < kColouringLimit, utf8.size());
     // Room for the new text first, while the old one is still there: when memory runs
     // out, the pane keeps what it had.
     send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
@@ -101,8 +155,6 @@ void PlainTextPane::setUtf8Text(const QByteArray& utf8) {
             QStringLiteral("There is not enough memory for a text of %1 bytes").arg(utf8.size()));
     }
     m_replacing = true;
-    // Styling would start at once for the text on screen: the lexer is chosen first.
-    const bool colour = m_lexer && utf8.size() < kColouringLimit;
     if (!colour)
         updateColouring();
     const bool readOnly = isReadOnly();

@@ -5,9 +5,11 @@
 #include "platform/textpane.h"
 
 #include <QByteArrayView>
+#include <memory>
 #include <utility>
 
 class BraceMatcher;
+class BufferReaders;
 class QsciLexer;
 class QsciScintilla;
 
@@ -46,6 +48,11 @@ public:
     // The text as the editor holds it, UTF-8 with LF line ends, in two pieces without
     // copying; valid until the text changes.
     std::pair<QByteArrayView, QByteArrayView> utf8Pieces() const;
+    // The same text in one piece, for readers in other threads (readers()->enter() first):
+    // the buffer's gap moves to the end once, so that nothing moves the text while it is
+    // read. Valid until the text changes, which first stops every reader.
+    QByteArrayView sharedText();
+    const std::shared_ptr<BufferReaders>& readers() const { return m_readers; }
 
     // The encoding the contents were read in; what a save writes.
     TextEncoding encoding() const { return m_encoding; }
@@ -92,13 +99,24 @@ private:
     long bytePosition(qsizetype position) const;
     qsizetype characterPosition(long bytes) const;
     void setUtf8Text(const QByteArray& utf8);
+    // Holds the text in a document with a style byte for each byte of text (`styles`), as
+    // a coloured text needs, or without them, as a big uncoloured one does not: half the
+    // memory. `bytes`: the text's size, for room made at once. Throws Failure, the text
+    // unchanged, when there is no memory for a new document.
+    void useDocument(bool styles, qsizetype bytes);
+    // What a document of the editor keeps of its own, given again to a new one.
+    void setDocumentSettings();
     void applyEditorStyles();
     void fitLexerToPane();
     void updateColouring();
     void editorTextChanged();
 
     QsciScintilla* m_code = nullptr;
+    // The editor's first document, which QScintilla keeps as its own: held while a document
+    // without styles is shown, and shown again before the editor goes.
+    void* m_firstDocument = nullptr;
     BraceMatcher* m_braces = nullptr;
+    std::shared_ptr<BufferReaders> m_readers;
     QsciLexer* m_lexer = nullptr;
     TextEncoding m_encoding = TextEncoding::Utf8;
     mutable QString m_cachedText;

@@ -2,6 +2,7 @@
 set(KYV_EDITOR_SOURCES
     platform/editor/plaintextpane.h platform/editor/plaintextpane.cpp
     platform/editor/editorbuffer.h platform/editor/editorbuffer.cpp
+    platform/editor/bufferreaders.h
     platform/editor/bracematcher.h platform/editor/bracematcher.cpp
     platform/editor/editoraccessibility.h platform/editor/editoraccessibility.cpp
     platform/editor/configlexer.h platform/editor/configlexer.cpp
