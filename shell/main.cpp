@@ -1,13 +1,16 @@
 // KYV Wendrake: an editor for game addon configuration files.
 
 #include "shell/application.h"
+#include "shell/checkcommand.h"
 #include "shell/commandline.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    // Read before the GUI starts, so that --help and --version need no display.
+    // Read before the GUI starts, so that --help, --version and --check need no display.
     const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (commandLine.action == CommandLine::Action::Check)
+        return runCheck(commandLine.files, commandLine.lists);
     if (commandLine.action != CommandLine::Action::Start)
         return answerWithoutWindow(commandLine);
 
