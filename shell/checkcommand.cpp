@@ -101,7 +101,7 @@ int checkFile(const QString& name, const ListedClasses& lists, IncludeCache& inc
         line += isError ? ": error: " : ": warning: ";
         line += fault.message.toUtf8();
         line += '\n';
-        // Standard output is buffered: one write to the system for many lines.
+        // Standard output is buffered (a line at a time on a terminal), not written per call.
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     return error ? kCheckFoundErrors : kCheckPassed;
