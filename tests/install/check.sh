@@ -12,14 +12,15 @@
 # launcher by its absolute path with a file; every installed file is there, with the right
 # kind and content; --version answers through the launcher without a display and prepares
 # nothing, and so does --check of a file named relative to the folder it is started in,
-# against the installed lists and then the user's own; the launcher starts the program on a virtual X display (Xvfb) with a temporary
-# HOME: one window "KYV Wendrake" appears and no error box (a missing or unreadable data
-# file would show one), the program runs in the user's data folder holding the nine data
-# files, and the default preferences file was written. A second start keeps a reference
-# list and a preferences file of the user's own, and the program reads that preferences
-# file (window size code 0: 640 x 455). A third start runs the desktop entry's command
-# with a document named relative to the folder it is started in: the document is in the
-# editing pane as the current document, so that text typed there and Ctrl+S land in it.
+# against the installed lists and then the user's own; the launcher starts the program on a
+# virtual X display (Xvfb) with a temporary HOME: one window "KYV Wendrake" appears and no
+# error box (a missing or unreadable data file would show one), the program runs in the
+# user's data folder holding the nine data files, and the default preferences file was
+# written. A second start keeps a reference list and a preferences file of the user's own,
+# and the program reads that preferences file (window size code 0: 640 x 455). A third
+# start runs the desktop entry's command with a document named relative to the folder it
+# is started in: the document is in the editing pane as the current document, so that text
+# typed there and Ctrl+S land in it.
 set -euo pipefail
 
 mode=$1
