@@ -8,32 +8,45 @@
 QString usageText() {
     return QStringLiteral(
         "Usage: kyvwendrake [OPTION] [FILE]\n"
+        "       kyvwendrake --check [--lists FOLDER] FILE...\n"
         "Edit a game addon's configuration file beside the game's own class lists.\n"
         "FILE, when given, is opened after start-up as File, Open opens a file.\n"
         "\n"
-        "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n");
+        "With --check no window opens: each FILE is read with the files it includes,\n"
+        "checked against the reference lists, and each fault printed as\n"
+        "FILE:LINE:COLUMN: error: MESSAGE (or warning:). The exit status is 0 when no\n"
+        "FILE has an error, 1 when one has, 2 when a file cannot be read.\n"
+        "\n"
+        "  -h, --help          show this help and exit\n"
+        "  -v, --version       show the version and exit\n"
+        "      --check         check each FILE and print its faults, with no window\n"
+        "      --lists FOLDER  with --check, read the reference lists from FOLDER\n"
+        "                      (by default from the folder the program reads them from)\n");
 }
 
 namespace {
 
-// A FILE argument as an absolute path, taken from the current folder. Its folder is
-// resolved as the system resolves it (".." after a symbolic link leads out of the link's
-// target); the file's own name stays, so that a link to a file is opened and saved
-// through, as with Open.
+// A command line that prints `output` and exits.
+CommandLine answered(CommandLine::Action action, const QString& output) {
+    CommandLine commandLine;
+    commandLine.action = action;
+    commandLine.output = output;
+    return commandLine;
+}
+
+CommandLine refused(const QString& reason) {
+    return answered(CommandLine::Action::Refuse,
+                    QStringLiteral("kyvwendrake: %1\n").arg(reason) + usageText());
+}
+
+} // namespace
+
 QString absoluteFilePath(const QString& name) {
     const QString path = QDir::current().filePath(name);
     const QFileInfo file(path);
     const QString folder = QFileInfo(file.path()).canonicalFilePath();
     return folder.isEmpty() ? path : QDir(folder).filePath(file.fileName());
 }
-
-CommandLine refused(const QString& reason) {
-    return {CommandLine::Action::Refuse, QString(),
-            QStringLiteral("kyvwendrake: %1\n").arg(reason) + usageText()};
-}
-
-} // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -43,24 +56,46 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("show this help and exit"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("show the version and exit"));
-    parser.addOption(help);
-    parser.addOption(version);
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("check each FILE and print its faults"));
+    const QCommandLineOption lists(QStringLiteral("lists"),
+                                   QStringLiteral("read the reference lists from FOLDER"),
+                                   QStringLiteral("FOLDER"));
+    parser.addOptions({help, version, check, lists});
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(help))
-        return {CommandLine::Action::ShowHelp, QString(), usageText()};
+        return answered(CommandLine::Action::ShowHelp, usageText());
     if (parser.isSet(version))
-        return {CommandLine::Action::ShowVersion, QString(),
-                QStringLiteral("KYV Wendrake %1\n").arg(QLatin1String(KYV_VERSION))};
+        return answered(CommandLine::Action::ShowVersion,
+                        QStringLiteral("KYV Wendrake %1\n").arg(QLatin1String(KYV_VERSION)));
 
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(check)) {
+        const QStringList folders = parser.values(lists);
+        if (folders.size() > 1)
+            return refused(QStringLiteral("--lists is given more than once"));
+        if (!folders.isEmpty() && folders.constFirst().isEmpty())
+            return refused(QStringLiteral("the lists folder name is empty"));
+        if (files.isEmpty())
+            return refused(QStringLiteral("--check needs a file to check"));
+        CommandLine commandLine;
+        commandLine.action = CommandLine::Action::Check;
+        commandLine.files = files;
+        commandLine.lists = folders.value(0);
+        return commandLine;
+    }
+    if (parser.isSet(lists))
+        return refused(QStringLiteral("--lists goes with --check"));
     if (files.size() > 1)
         return refused(QStringLiteral("one file at most, not %1").arg(files.size()));
     if (files.isEmpty())
         return {};
     if (files.constFirst().isEmpty())
         return refused(QStringLiteral("the file name is empty"));
-    return {CommandLine::Action::Start, absoluteFilePath(files.constFirst()), QString()};
+    CommandLine commandLine;
+    commandLine.file = absoluteFilePath(files.constFirst());
+    return commandLine;
 }
 
 QStringList argumentsOf(int argc, const char* const* argv) {

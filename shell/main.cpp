@@ -2,14 +2,17 @@
 
 #include "platform/allocator.h"
 #include "shell/application.h"
+#include "shell/checkcommand.h"
 #include "shell/commandline.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     setUpAllocator();
-    // Read before the GUI starts, so that --help and --version need no display.
+    // Read before the GUI starts, so that --help, --version and --check need no display.
     const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (commandLine.action == CommandLine::Action::Check)
+        return runCheck(commandLine.files, commandLine.lists);
     if (commandLine.action != CommandLine::Action::Start)
         return answerWithoutWindow(commandLine);
 

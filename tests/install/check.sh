@@ -11,14 +11,16 @@
 # Checks: the desktop entry and AppStream data validate, and the entry starts the installed
 # launcher by its absolute path with a file; every installed file is there, with the right
 # kind and content; --version answers through the launcher without a display and prepares
-# nothing; the launcher starts the program on a virtual X display (Xvfb) with a temporary
-# HOME: one window "KYV Wendrake" appears and no error box (a missing or unreadable data
-# file would show one), the program runs in the user's data folder holding the nine data
-# files, and the default preferences file was written. A second start keeps a reference
-# list and a preferences file of the user's own, and the program reads that preferences
-# file (window size code 0: 640 x 455). A third start runs the desktop entry's command
-# with a document named relative to the folder it is started in: the document is in the
-# editing pane as the current document, so that text typed there and Ctrl+S land in it.
+# nothing, and so does --check of a file named relative to the folder it is started in,
+# against the installed lists and then the user's own; the launcher starts the program on a
+# virtual X display (Xvfb) with a temporary HOME: one window "KYV Wendrake" appears and no
+# error box (a missing or unreadable data file would show one), the program runs in the
+# user's data folder holding the nine data files, and the default preferences file was
+# written. A second start keeps a reference list and a preferences file of the user's own,
+# and the program reads that preferences file (window size code 0: 640 x 455). A third
+# start runs the desktop entry's command with a document named relative to the folder it
+# is started in: the document is in the editing pane as the current document, so that text
+# typed there and Ctrl+S land in it.
 set -euo pipefail
 
 mode=$1
@@ -125,6 +127,35 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME 
     fail "kyvwendrake --version failed: $version"
 [[ $version == "KYV Wendrake "[0-9]* ]] || fail "kyvwendrake --version printed: $version"
 [ ! -e "$work/quiet" ] || fail "kyvwendrake --version prepared the user's folders"
+
+# --- --check through the launcher: no display, nothing prepared in HOME, a FILE relative
+# to the folder it is started in; the installed lists (which have BulletBase), then the
+# user's own once the data folder holds one (MyOwnAmmo) ---
+mkdir -p "$work/checks/addon"
+printf 'class MyBullet : BulletBase {};\r\nclass MyOwn : MyOwnAmmo {};\r\n' \
+    >"$work/checks/addon/Config.cpp"
+# Runs the launcher's --check of addon/Config.cpp in $work/checks, with the given
+# environment: standard output in $checked, standard error in $work/check.err, the exit
+# status in $code.
+check_config() {
+    checked=$(cd "$work/checks" &&
+              env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME \
+                  -u XDG_CONFIG_HOME HOME="$work/quiet" "$@" \
+                  "$root/bin/kyvwendrake" --check addon/Config.cpp 2>"$work/check.err") &&
+        code=0 || code=$?
+}
+check_config
+[ "$code" -eq 1 ] || fail "kyvwendrake --check exited with $code, not 1: $(cat "$work/check.err")"
+[ "$checked" = "addon/Config.cpp:1:18: error: BulletBase is not declared here: add class BulletBase; above.
+addon/Config.cpp:2:15: error: MyOwnAmmo is not a class of this document nor of the reference lists." ] ||
+    fail "kyvwendrake --check with the installed lists printed: $checked"
+[ ! -e "$work/quiet" ] || fail "kyvwendrake --check prepared the user's folders"
+mkdir -p "$work/check-data/kyvwendrake"
+printf 'MyOwnAmmo\r\n' >"$work/check-data/kyvwendrake/ammos.kyv"
+check_config XDG_DATA_HOME="$work/check-data"
+[ "$checked" = "addon/Config.cpp:1:18: error: BulletBase is not a class of this document nor of the reference lists.
+addon/Config.cpp:2:15: error: MyOwnAmmo is not declared here: add class MyOwnAmmo; above." ] ||
+    fail "kyvwendrake --check with the user's own lists printed: $checked"
 
 # --- starting the installed program through its launcher ---
 . "$(dirname "$0")/../../tools/xvfb.sh"

@@ -1,0 +1,86 @@
+#include "shell/referencelistfolder.h"
+
+#include "language/classindex.h"
+#include "language/classlist.h"
+#include "platform/errors.h"
+#include "platform/files/documentfile.h"
+#include "platform/files/textcodec.h"
+#include "platform/rtf/rtfpieces.h"
+#include "platform/rtf/rtfreader.h"
+#include "shell/unreadablefile.h"
+#include "workspace/panetable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+
+QString listText(const QByteArray& bytes) {
+    if (!isRtf(bytes))
+        return normaliseLineEnds(decodeText(bytes).text);
+    if (std::optional<QString> told = readRtfText(bytes))
+        return std::move(*told);
+    // Only the built document can tell this one's text (tables, or very many paragraphs):
+    // it is built as the pane builds it, and read back as the pane reads it.
+    QTextDocument document;
+    const int pieces = buildRtfDocument(bytes, &document);
+    QString text = document.toRawText();
+    if (pieces > 0)
+        text = RtfPieceBreaks(document).shownText(std::move(text));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+ListFolder readListFolder(const QString& folder) {
+    ListFolder result;
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        result.messages.append(QStringLiteral("the lists folder %1 does not exist").arg(folder));
+        return result;
+    }
+    if (!info.isDir()) {
+        result.messages.append(QStringLiteral("%1 is not a folder of lists").arg(folder));
+        return result;
+    }
+
+    const QDir dir(folder);
+    QStringList fileNames;
+    QStringList names;
+    ClassIndex::Lists lists;
+    QStringList missing;
+    for (const PaneRow& row : kPaneTable) {
+        if (!row.dataFile)
+            continue;
+        const QString fileName = QString::fromLatin1(row.dataFile);
+        const QString caption = QString::fromLatin1(row.tabCaption);
+        fileNames.append(fileName);
+        names.append(caption);
+        lists.emplace_back();
+        const QString path = dir.filePath(fileName);
+        const QFileInfo file(path);
+        if (!file.exists() && !file.isSymLink()) {
+            missing.append(
+                QStringLiteral("%1 holds no %2 list (%3)").arg(folder, caption, fileName));
+            continue;
+        }
+        try {
+            QString text = listText(readWholeFile(path));
+            std::vector<ListEntry> entries;
+            readListEntries(text, 0, text.size(), entries);
+            lists.back() = std::make_shared<const ListEntries>(std::move(text), std::move(entries));
+        } catch (const Failure&) {
+            result.unreadable = true;
+            const QString why = whyUnreadable(path);
+            result.messages.append(
+                QStringLiteral("cannot read the %1 list %2: %3")
+                    .arg(caption, path, why.isEmpty() ? QStringLiteral("it cannot be read") : why));
+        }
+    }
+    if (missing.size() == fileNames.size()) {
+        result.messages.append(QStringLiteral("%1 holds none of the reference lists (%2)")
+                                   .arg(folder, fileNames.join(QStringLiteral(", "))));
+        return result;
+    }
+    result.messages += missing;
+    result.lists.emplace(std::move(lists), std::move(names));
+    return result;
+}
