@@ -125,16 +125,38 @@ int main(int argc, char** argv) {
     runWithRatios(
         argc, argv,
         {{"FullCheck50MB", "LexerStylingFloor"}, {"MarksOfAOneLineEdit50MB", "LexerStylingFloor"}});
-    // The check starts as at the end of a pause: its copy of the text is made on the GUI
-    // thread, so it counts as a pause too.
+    // The check starts as at the end of a pause, after an edit in the middle of the text:
+    // the gap of the editor's buffer moves to the end on the GUI thread, so that counts as
+    // a pause too.
+    Fixture& f = fixture();
+    QsciScintilla* editor = f.window->ui.editingtext->codeEditor();
+    const long middle = editor->SendScintilla(Sci::SCI_GETLENGTH) / 2;
+    editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(middle), " ");
     QElapsedTimer start;
     start.start();
-    fixture().checks()->checkNow();
-    fixture().longestPause = start.nsecsElapsed();
-    fixture().settle();
+    f.checks()->checkNow();
+    f.longestPause = start.nsecsElapsed();
+    f.settle();
     std::printf("\nLongest time the program was busy at a stretch during a full check of the 50 MB "
-                "document: %.1f ms\n",
-                fixture().longestPause / 1e6);
+                "document, after an edit in its middle: %.1f ms\n",
+                f.longestPause / 1e6);
+    // A key typed while a check reads the buffer: the check is asked to stop first.
+    qint64 longestKey = 0;
+    for (int key = 0; key < 5; ++key) {
+        f.checks()->checkNow();
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 40 + 30 * key)
+            QApplication::processEvents();
+        QElapsedTimer typed;
+        typed.start();
+        editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(middle), "x");
+        longestKey = std::max(longestKey, typed.nsecsElapsed());
+        f.settle();
+    }
+    std::printf("Longest key typed while a check reads the 50 MB document, its reading stopped "
+                "first: %.2f ms\n",
+                longestKey / 1e6);
     benchmark::Shutdown();
     return 0;
 }

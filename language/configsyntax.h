@@ -119,13 +119,14 @@ enum class TokenKind : unsigned char {
     Punct,     // one character of punctuation
 };
 
+// Filled by Tokenizer::next; left unset before (it is made for every token read).
 struct Token {
-    TokenKind kind = TokenKind::LineEnd;
-    size_t start = 0;
-    size_t end = 0;
+    TokenKind kind;
+    size_t start;
+    size_t end;
     // A string or block comment ends in this token; a directive line goes on after its
     // line end (it ends with a backslash).
-    bool closed = true;
+    bool closed;
 };
 
 // Reads the tokens of s[0, n), which begins at a line start in `mode`.

@@ -84,7 +84,9 @@ private:
         const size_t chunk = m_chunks.size();
         const std::uint32_t items =
             m_capacity < kBigStart ? (chunk == 0 ? (1u << kFirstBits) : m_capacity) : kBigStart;
-        m_chunks.push_back(array<T>(items));
+        // A big chunk takes a whole large page, even where its items fill less of it.
+        const size_t bytes = items < kBigStart ? size_t(items) * sizeof(T) : kLarge;
+        m_chunks.push_back(Array<T>(static_cast<T*>(allocate(bytes))));
         m_capacity += items;
     }
 

@@ -86,7 +86,8 @@ private:
     TokenStream m_tokens;
     Scopes m_scopes;
     std::vector<Block> m_blocks;
-    int m_nodeFile = 0; // the file of the last node made
+    int m_nodeFile = 0;                // the file of the last node made
+    std::vector<SyntaxToken> m_braces; // open inside the list read, the outermost first
     int m_uncertainties = 0;
     std::vector<std::unique_ptr<LineIndex>> m_lines; // by file, made when first needed
     Cancellation m_cancellation;
@@ -612,7 +613,8 @@ void Parser::list(std::uint32_t node) {
     const SyntaxToken open = m_tokens.next();
     m_tree.node(node).link = open.start;
     // The braces open inside the list, the outermost first.
-    std::vector<SyntaxToken> braces{open};
+    std::vector<SyntaxToken>& braces = m_braces;
+    braces.assign(1, open);
     bool marked = false;
     SyntaxToken last = open;
     while (!braces.empty()) {

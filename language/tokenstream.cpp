@@ -57,7 +57,10 @@ void TokenStream::popSource() {
 
 void TokenStream::produce(SyntaxToken& out) {
     m_cancellation.step();
-    out = SyntaxToken();
+    out.newline = false;
+    out.directive = false;
+    out.closed = true;
+    out.fromMacro = false;
     Token t;
     while (m_source) {
         Source& source = *m_source;
@@ -117,6 +120,10 @@ void TokenStream::produce(SyntaxToken& out) {
         return;
     }
     out.kind = SyntaxToken::Kind::End;
+    out.data = "";
+    out.size = 0;
+    out.start = out.end = 0;
+    out.file = 0;
 }
 
 void TokenStream::addNode(SyntaxTree::Kind kind, int file, std::uint32_t start, std::uint32_t end,

@@ -87,7 +87,8 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
 }
 
 CodeChecks::~CodeChecks() {
-    // A check still running reads only its own copy of the text: it is left to finish.
+    // A check still running has stopped reading the pane's buffer (the pane, which goes
+    // first, stops its readers): it is left to finish with what it holds.
     m_watcher.disconnect(this);
 }
 
