@@ -76,12 +76,14 @@ void FullCheck50MB(benchmark::State& state) {
         state.SkipWithError("the valid document was marked");
 }
 
-// A base misspelt in one line near the end, checked, and mended again (untimed).
+// A base misspelt in one line in the middle, checked from the end of the pause to its mark
+// in place (what is kept of the reading follows, untimed), and mended again (untimed).
 void MarksOfAOneLineEdit50MB(benchmark::State& state) {
     Fixture& f = fixture();
     QsciScintilla* editor = f.window->ui.editingtext->codeEditor();
     const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-    const long at = long(f.window->ui.editingtext->text().toUtf8().lastIndexOf("VehicleBase {"));
+    const long at =
+        long(f.window->ui.editingtext->text().toUtf8().indexOf("VehicleBase {", length / 2));
     bool marked = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,8 +91,10 @@ void MarksOfAOneLineEdit50MB(benchmark::State& state) {
                               1L); // "VhicleBase"
         state.ResumeTiming();
         f.checks()->checkNow(); // the pause is over
-        f.settle();
+        while (!f.checks()->marksCurrent())
+            QApplication::processEvents();
         state.PauseTiming();
+        f.settle();
         marked = marked && f.checks()->marks().size() == 1;
         editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at + 1), "e");
         f.checks()->checkNow();

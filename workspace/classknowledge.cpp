@@ -106,7 +106,7 @@ void TKYVProgram::QuickFix1Click() {
 void TKYVProgram::GoToClass1Click() {
     // The classes as the text stands now: read again first when it has changed.
     auto show = [this] {
-        auto* box = new GoToClass(ui.editingtext->codeEditor(), codeChecks->outcome().outline);
+        auto* box = new GoToClass(ui.editingtext->codeEditor(), codeChecks->facts().outline);
         box->show();
     };
     if (codeChecks->isCurrent()) {
@@ -114,10 +114,11 @@ void TKYVProgram::GoToClass1Click() {
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(codeChecks, &CodeChecks::checked, this, [this, connection, show] {
+    *connection = connect(codeChecks, &CodeChecks::documentRead, this, [this, connection, show] {
         disconnect(*connection);
         if (codeChecks->isCurrent())
             show();
     });
-    codeChecks->checkNow();
+    if (!codeChecks->marksCurrent())
+        codeChecks->checkNow();
 }

@@ -64,6 +64,8 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     m_putting.setInterval(0);
     connect(&m_putting, &QTimer::timeout, this, &CodeChecks::putMarks);
     connect(&m_watcher, &QFutureWatcher<CheckOutcome>::finished, this, &CodeChecks::readingDone);
+    connect(&m_factsWatcher, &QFutureWatcher<DocumentFacts>::finished, this,
+            &CodeChecks::factsDone);
     m_includes = std::make_shared<IncludeCache>();
     // An included file changed, or one awaited came: the document is checked again.
     connect(&m_includeWatcher, &QFileSystemWatcher::fileChanged, this, [this] { m_pause.start(); });
@@ -78,6 +80,7 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     connect(pane, &TextPane::textReplaced, this, [this] {
         clearMarks();
         m_outcome = CheckOutcome();
+        m_facts = DocumentFacts();
         m_pause.stop();
         m_soon.start();
     });
@@ -110,13 +113,18 @@ void CodeChecks::checkNow() {
     startCheck();
 }
 
-bool CodeChecks::isIdle() const {
-    return !m_pause.isActive() && !m_soon.isActive() && !m_reading && !m_putting.isActive() &&
-           !m_again && m_checkedGeneration == m_generation && m_put == m_outcome.faults.size();
+bool CodeChecks::marksCurrent() const {
+    return !m_reading && !m_again && !m_soon.isActive() && m_checkedGeneration == m_generation;
 }
 
 bool CodeChecks::isCurrent() const {
-    return !m_reading && !m_again && !m_soon.isActive() && m_checkedGeneration == m_generation;
+    return marksCurrent() && !m_readingFacts && m_factsGeneration == m_generation;
+}
+
+bool CodeChecks::isIdle() const {
+    return !m_pause.isActive() && !m_soon.isActive() && !m_reading && !m_putting.isActive() &&
+           !m_again && !m_readingFacts && m_checkedGeneration == m_generation &&
+           m_put == m_outcome.faults.size();
 }
 
 void CodeChecks::startCheck() {
@@ -161,9 +169,7 @@ void CodeChecks::startCheck() {
                         outcome.awaitedFolders.append(QFileInfo(awaited).absolutePath());
                 }
                 outcome.awaitedFolders.removeDuplicates();
-                outcome.includedClasses = includedClasses(tree, cancellation);
-                outcome.propertyNames = propertyNames(tree, cancellation);
-                outcome.outline = outlineOf(tree, cancellation);
+                outcome.parsed = std::make_shared<ParsedConfig>(std::move(parsed));
             } catch (const Cancelled&) {
                 outcome = CheckOutcome();
                 outcome.givenUp = true;
@@ -186,11 +192,48 @@ void CodeChecks::readingDone() {
     if (m_checkedGeneration != m_generation || outcome.givenUp)
         return;
     clearMarks();
+    std::shared_ptr<ParsedConfig> parsed = std::move(outcome.parsed);
     m_outcome = std::move(outcome);
     m_put = 0;
-    m_index->setIncluded(m_outcome.includedClasses, m_outcome.propertyNames);
     watchIncludes();
     putMarks();
+    startFacts(std::move(parsed));
+}
+
+void CodeChecks::startFacts(std::shared_ptr<ParsedConfig> parsed) {
+    if (m_readingFacts || !parsed || m_checkedGeneration != m_generation)
+        return;
+    // The tree's names lie in the editor's buffer, unchanged since the check: it is read in
+    // place again, until done or a change of the text asks it to stop.
+    m_readingFacts = true;
+    std::shared_ptr<BufferReaders> readers = m_pane->readers();
+    readers->enter();
+    m_factsWatcher.setFuture(QtConcurrent::run([parsed = std::move(parsed), readers]() mutable {
+        DocumentFacts facts;
+        try {
+            const Cancellation cancellation(readers->stopAsked());
+            facts.includedClasses = includedClasses(parsed->tree, cancellation);
+            facts.propertyNames = propertyNames(parsed->tree, cancellation);
+            facts.outline = outlineOf(parsed->tree, cancellation);
+        } catch (const Cancelled&) {
+            facts = DocumentFacts();
+            facts.givenUp = true;
+        }
+        parsed.reset(); // the tree goes while the buffer is still read
+        readers->leave();
+        return facts;
+    }));
+}
+
+void CodeChecks::factsDone() {
+    m_readingFacts = false;
+    DocumentFacts facts = m_factsWatcher.future().takeResult();
+    if (facts.givenUp || m_checkedGeneration != m_generation)
+        return;
+    m_facts = std::move(facts);
+    m_factsGeneration = m_checkedGeneration;
+    m_index->setIncluded(m_facts.includedClasses, m_facts.propertyNames);
+    emit documentRead();
 }
 
 void CodeChecks::watchIncludes() {
@@ -306,7 +349,7 @@ QString CodeChecks::messageAt(long position) const {
 }
 
 QuickFix CodeChecks::fixAt(long position) const {
-    if (!isCurrent())
+    if (!marksCurrent())
         return QuickFix();
     const ConfigFault* at = faultAt(position);
     if (!at && position > 0)
@@ -332,7 +375,7 @@ QuickFix CodeChecks::fixAt(long position) const {
 
 bool CodeChecks::applyFixAtCaret() {
     const long caret = m_pane->codeEditor()->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    if (!isCurrent()) {
+    if (!marksCurrent()) {
         m_fixWanted = caret;
         checkNow();
         return true;

@@ -2,6 +2,7 @@
 
 #include "language/configfault.h"
 #include "language/documentfacts.h"
+#include "language/parser.h"
 
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
@@ -23,6 +24,13 @@ struct CheckOutcome {
     std::vector<ConfigFault> faults;
     QStringList includedFiles;  // read
     QStringList awaitedFolders; // where included files that could not be read would be
+    // The reading itself, for what is kept of it once the marks are in place.
+    std::shared_ptr<ParsedConfig> parsed;
+};
+// What the editor keeps of a reading: the included files' classes, the property names and
+// the document's classes, made once the marks are in place.
+struct DocumentFacts {
+    bool givenUp = false;
     std::vector<IncludedClass> includedClasses;
     std::vector<QByteArray> propertyNames;
     std::vector<OutlineClass> outline;
@@ -59,10 +67,12 @@ public:
 
     // Checks the document now.
     void checkNow();
-    // Whether no check is waiting or running and every mark is in place.
-    bool isIdle() const;
-    // Whether the last check read the text as it is now.
+    // Whether the marks in place are those of the text as it is now.
+    bool marksCurrent() const;
+    // Whether, besides, what is kept of the reading (facts()) is of the text as it is now.
     bool isCurrent() const;
+    // Whether no check is waiting or running and everything is in place.
+    bool isIdle() const;
 
     // The marks in place, in the order of the text, where they stand now.
     struct Mark {
@@ -86,11 +96,13 @@ public:
 
     // What the last check kept of the document's reading; its positions are the text's as
     // that check read it (isCurrent() tells whether it still is).
-    const CheckOutcome& outcome() const { return m_outcome; }
+    const DocumentFacts& facts() const { return m_facts; }
 
 signals:
     // The marks of a check are in place.
     void checked();
+    // What is kept of the reading is in place, after the marks.
+    void documentRead();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +111,9 @@ private:
     void textChanged();
     void startCheck();
     void readingDone();
+    // Reads what is kept of the reading, in a worker, once the marks are in place.
+    void startFacts(std::shared_ptr<ParsedConfig> parsed);
+    void factsDone();
     void clearMarks();
     void putMarks();
     void setMarginShown(bool shown);
@@ -124,7 +139,11 @@ private:
     bool m_reading = false;          // a check is reading, its faults not yet taken
     bool m_again = false;            // check again once the running check is done
     QFutureWatcher<CheckOutcome> m_watcher;
-    CheckOutcome m_outcome; // of the last check whose marks are in place
-    size_t m_put = 0;       // faults marked so far
-    long m_fixWanted = -1;  // a mend asked for at this caret, waiting for the check
+    QFutureWatcher<DocumentFacts> m_factsWatcher;
+    bool m_readingFacts = false;
+    quint64 m_factsGeneration = ~quint64(0); // the text the facts are of
+    CheckOutcome m_outcome;                  // of the last check whose marks are in place
+    DocumentFacts m_facts;
+    size_t m_put = 0;      // faults marked so far
+    long m_fixWanted = -1; // a mend asked for at this caret, waiting for the check
 };
