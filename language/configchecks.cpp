@@ -79,6 +79,7 @@ private:
         std::optional<ListedClasses::Listing> listing;
         bool meantRead = false;
         QByteArray meant;
+        QByteArray near; // a class of the document a character away, found on the way
         QString message; // shared by every place the name stands
     };
 
@@ -108,6 +109,10 @@ private:
     std::vector<Wanted> m_wanted;
     std::unordered_multimap<std::uint32_t, size_t> m_wantedByHash;
     std::vector<std::uint32_t> m_parents; // of every node, once read
+    // Up to this many names wanted, the declarations are read for each in turn, and the
+    // classes a character away from them noted as they go.
+    static constexpr size_t kFewWanted = 16;
+    bool m_nearRead = false; // the classes a character away were noted
     // Every declared name's hash and node, sorted, for the names meant: made when needed.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_declaredByHash;
     std::vector<std::unique_ptr<LineIndex>> m_lines;
@@ -164,9 +169,23 @@ void NameChecks::readDeclarations() {
         const QByteArrayView name = m_tree.name(i);
         if (name.isEmpty())
             continue;
-        if (Wanted* w = wanted(name))
-            w->declarations.push_back(i);
+        if (m_wanted.size() > kFewWanted) {
+            if (Wanted* w = wanted(name))
+                w->declarations.push_back(i);
+            continue;
+        }
+        // A few names wanted: each looked at in turn, and a class a character away from
+        // one noted on the way, for the name it may mean.
+        for (Wanted& w : m_wanted) {
+            const qsizetype apart = name.size() - w.name.size();
+            if (apart == 0 && Names::same(name, w.name))
+                w.declarations.push_back(i);
+            else if (w.near.isEmpty() && apart >= -1 && apart <= 1 &&
+                     Names::oneCharacterApart(name, w.name))
+                w.near = name.toByteArray();
+        }
     }
+    m_nearRead = m_wanted.size() <= kFewWanted;
 }
 
 const std::optional<ListedClasses::Listing>& NameChecks::listing(Wanted& w) {
@@ -181,6 +200,11 @@ const QByteArray& NameChecks::meant(Wanted& w) {
     if (w.meantRead)
         return w.meant;
     w.meantRead = true;
+    // Read with the declarations already, where the names wanted were few.
+    if (m_nearRead) {
+        w.meant = w.near.isEmpty() ? listedNear(w.name, m_lists) : w.near;
+        return w.meant;
+    }
     if (m_declaredByHash.empty()) {
         CancellationCheck<> often(m_cancellation);
         for (std::uint32_t i = 0; i < m_tree.size(); ++i) {

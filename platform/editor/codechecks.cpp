@@ -249,14 +249,18 @@ void CodeChecks::watchIncludes() {
 
 void CodeChecks::clearMarks() {
     m_putting.stop();
-    QsciScintilla* editor = m_pane->codeEditor();
-    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
-        editor->SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
-        editor->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0UL, length);
+    // Deleting the margin's marks looks at every line: where none was put, nothing is done.
+    if (m_put > 0) {
+        QsciScintilla* editor = m_pane->codeEditor();
+        const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+        for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+            editor->SendScintilla(Sci::SCI_SETINDICATORCURRENT,
+                                  static_cast<unsigned long>(indicator));
+            editor->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0UL, length);
+        }
+        editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kErrorMarker));
+        editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kWarningMarker));
     }
-    editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kErrorMarker));
-    editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kWarningMarker));
     m_outcome.faults.clear();
     m_put = 0;
     setMarginShown(false);
