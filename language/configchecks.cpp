@@ -96,6 +96,13 @@ private:
         return block == kRoot || (block < node && node < m_tree.next(block));
     }
     QuickFix declareAbove(std::uint32_t node, QByteArrayView base);
+    // Where `class Name;` goes at the top of a block: `before` + the name + `after`.
+    struct PlaceAbove {
+        qsizetype position = -1;
+        QByteArray before;
+        QByteArray after;
+    };
+    PlaceAbove placeAbove(std::uint32_t parent);
     qsizetype lineOf(int file, std::uint32_t position);
     QString where(std::uint32_t node);
     void add(ConfigFault::Kind kind, std::uint32_t position, qsizetype length,
@@ -109,6 +116,7 @@ private:
     std::vector<Wanted> m_wanted;
     std::unordered_multimap<std::uint32_t, size_t> m_wantedByHash;
     std::vector<std::uint32_t> m_parents; // of every node, once read
+    std::unordered_map<std::uint32_t, PlaceAbove> m_placesAbove;
     // Up to this many names wanted, the declarations are read for each in turn, and the
     // classes a character away from them noted as they go.
     static constexpr size_t kFewWanted = 16;
@@ -254,11 +262,26 @@ const QByteArray& NameChecks::meant(Wanted& w) {
     return w.meant;
 }
 
-// `class Base;` at the top of the block that holds `node`: on a line of its own, indented
-// as the block's first line.
+// `class Base;` at the top of the block that holds `node`, found once for each block.
 QuickFix NameChecks::declareAbove(std::uint32_t node, QByteArrayView base) {
-    QuickFix fix;
     const std::uint32_t parent = m_parents[node];
+    auto it = m_placesAbove.find(parent);
+    if (it == m_placesAbove.end())
+        it = m_placesAbove.emplace(parent, placeAbove(parent)).first;
+    const PlaceAbove& place = it->second;
+    QuickFix fix;
+    if (place.position < 0)
+        return fix;
+    fix.title = QStringLiteral("Add class %1; above").arg(shown(base));
+    fix.position = place.position;
+    fix.inserted = place.before + base.toByteArray() + place.after;
+    return fix;
+}
+
+// Where a declaration goes at the top of `parent`: on a line of its own, indented as the
+// block's first line, or right after the brace when something follows it on its line.
+NameChecks::PlaceAbove NameChecks::placeAbove(std::uint32_t parent) {
+    PlaceAbove place;
     const QByteArray& text = m_tree.text(0);
     const auto* s = reinterpret_cast<const unsigned char*>(text.constData());
     const qsizetype size = text.size();
@@ -274,12 +297,12 @@ QuickFix NameChecks::declareAbove(std::uint32_t node, QByteArrayView base) {
             break;
         }
         if (at < 0)
-            return fix;
+            return place;
         while (at > 0 && s[at - 1] != '\n' && s[at - 1] != '\r')
             --at;
     } else {
         if (m_tree.fileOf(parent) != 0 || (m_tree.node(parent).flags & SyntaxTree::FromMacro))
-            return fix;
+            return place;
         // The parent's brace, after its name.
         const std::uint32_t from = m_tree.namePosition(parent);
         Tokenizer tokens(s + from, size_t(size) - from);
@@ -292,16 +315,16 @@ QuickFix NameChecks::declareAbove(std::uint32_t node, QByteArrayView base) {
             }
         }
         if (brace < 0)
-            return fix;
+            return place;
         qsizetype after = brace + 1;
         while (after < size && (s[after] == ' ' || s[after] == '\t'))
             ++after;
-        fix.title = QStringLiteral("Add class %1; above").arg(shown(base));
         if (after < size && s[after] != '\n' && s[after] != '\r') {
             // Something follows the brace on its line: the declaration goes right after it.
-            fix.position = brace + 1;
-            fix.inserted = " class " + base.toByteArray() + ";";
-            return fix;
+            place.position = brace + 1;
+            place.before = " class ";
+            place.after = ";";
+            return place;
         }
         if (after < size && s[after] == '\r')
             ++after;
@@ -324,11 +347,10 @@ QuickFix NameChecks::declareAbove(std::uint32_t node, QByteArrayView base) {
     qsizetype indentEnd = std::min(line, size);
     while (indentEnd < size && (s[indentEnd] == ' ' || s[indentEnd] == '\t'))
         ++indentEnd;
-    const QByteArray indent = line < size ? text.mid(line, indentEnd - line) : QByteArray();
-    fix.title = QStringLiteral("Add class %1; above").arg(shown(base));
-    fix.position = at;
-    fix.inserted = indent + "class " + base.toByteArray() + ";\n";
-    return fix;
+    place.position = at;
+    place.before = (line < size ? text.mid(line, indentEnd - line) : QByteArray()) + "class ";
+    place.after = ";\n";
+    return place;
 }
 
 void NameChecks::bases() {

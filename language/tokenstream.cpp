@@ -38,6 +38,7 @@ void TokenStream::pushFile(int file) {
     const QByteArray& text = m_tree.text(file);
     source->s = reinterpret_cast<const unsigned char*>(text.constData());
     source->n = size_t(text.size());
+    m_budget = std::min(kExpansionBudget, m_budget + kExpansionPerByte * text.size());
     source->tokens = Tokenizer(source->s, source->n);
     source->file = file;
     pushSource(std::move(source));
@@ -301,7 +302,7 @@ bool TokenStream::expand(Source& source, const Token& word) {
     const Macros::Macro* macro = m_macros.find(name);
     if (!macro || expanding(name))
         return false;
-    if (m_expanded > kExpansionBudget || m_sources.size() >= kDeepest) {
+    if (m_expanded > m_budget || m_sources.size() >= kDeepest) {
         ++m_uncertainties;
         return false;
     }

@@ -44,7 +44,10 @@ struct SyntaxToken {
 class TokenStream {
 public:
     // Text that macros may make, in all, before no more are expanded: a bound for hostile
-    // documents, far above what real ones make.
+    // documents, far above what real ones make: 256 KB, and eight times the bytes of
+    // every file read, up to 64 MB.
+    static constexpr qsizetype kExpansionFloor = 256 * 1024;
+    static constexpr qsizetype kExpansionPerByte = 8;
     static constexpr qsizetype kExpansionBudget = 64 * 1024 * 1024;
     static constexpr size_t kDeepest = 256; // macros and files open at once
 
@@ -118,6 +121,7 @@ private:
     // Macros' texts stay until the end: tokens read from them may still be held.
     std::vector<std::unique_ptr<Source>> m_spent;
     qsizetype m_expanded = 0;
+    qsizetype m_budget = kExpansionFloor;
     std::vector<Condition> m_conditions;
     QSet<QString> m_included;
     // Tokens read ahead, in a ring.
