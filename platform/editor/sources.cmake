@@ -8,6 +8,8 @@ set(KYV_EDITOR_LOGIC_SOURCES
     platform/editor/classindex.h platform/editor/classindex.cpp
     platform/editor/configchecks.h platform/editor/configchecks.cpp
     platform/editor/listsnapshot.h platform/editor/listsnapshot.cpp
+    platform/editor/textfinder.h platform/editor/textfinder.cpp
+    platform/editor/textreplacement.h platform/editor/textreplacement.cpp
 )
 set(KYV_EDITOR_SOURCES
     platform/editor/plaintextpane.h platform/editor/plaintextpane.cpp
