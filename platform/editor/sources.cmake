@@ -25,4 +25,6 @@ set(KYV_EDITOR_SOURCES
     platform/editor/classlookup.h platform/editor/classlookup.cpp
     platform/editor/dwelltips.h platform/editor/dwelltips.cpp
     platform/editor/codechecks.h platform/editor/codechecks.cpp
+    platform/editor/documentfind.h platform/editor/documentfind.cpp
+    platform/editor/findbar.h platform/editor/findbar.cpp
 )
