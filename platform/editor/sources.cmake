@@ -27,4 +27,6 @@ set(KYV_EDITOR_SOURCES
     platform/editor/codechecks.h platform/editor/codechecks.cpp
     platform/editor/documentfind.h platform/editor/documentfind.cpp
     platform/editor/findbar.h platform/editor/findbar.cpp
+    platform/editor/linecomment.h platform/editor/linecomment.cpp
+    platform/editor/indentation.h platform/editor/indentation.cpp
 )
