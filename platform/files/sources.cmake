@@ -6,4 +6,6 @@ set(KYV_FILES_SOURCES
     platform/files/recoverystore.h platform/files/recoverystore.cpp
     platform/files/documentfile.h platform/files/documentfile.cpp
     platform/files/freememory.h platform/files/freememory.cpp
+    platform/files/statefolder.h platform/files/statefolder.cpp
+    platform/files/recentfiles.h platform/files/recentfiles.cpp
 )
