@@ -26,9 +26,10 @@ struct LineChange {
     QByteArrayView inserted;
 };
 
-// Where a position in a changed line lies afterwards, as a column of that line.
-qsizetype movedColumn(qsizetype column, const LineChange& change) {
-    if (column <= change.at)
+// Where a position in a changed line lies afterwards, as a column of that line. A position
+// right where "// " goes in stays before it if it starts a selection, else it goes after.
+qsizetype movedColumn(qsizetype column, const LineChange& change, bool startsSelection) {
+    if (column < change.at || (column == change.at && (startsSelection || change.removed)))
         return column;
     if (column < change.at + change.removed)
         return change.at;
@@ -104,7 +105,7 @@ void toggleLineComment(QsciScintilla* editor) {
     }
 
     // The selection's ends, as line and column, moved with their lines' changes.
-    auto moved = [&](long position) {
+    auto moved = [&](long position, bool startsSelection) {
         const long line = send(Sci::SCI_LINEFROMPOSITION, position);
         if (line < firstLine || line > lastLine)
             return position; // before the lines: unmoved; after them: moved below
@@ -114,14 +115,16 @@ void toggleLineComment(QsciScintilla* editor) {
             const LineChange& c = changes[size_t(l - firstLine)];
             lineStart += lines[size_t(l - firstLine)].size() - c.removed + c.inserted.size() + 1;
         }
-        return long(lineStart + movedColumn(column, changes[size_t(line - firstLine)]));
+        return long(lineStart +
+                    movedColumn(column, changes[size_t(line - firstLine)], startsSelection));
     };
     const long grown = long(changed.size()) - (rangeEnd - rangeStart);
-    auto movedAny = [&](long position) {
-        return position > rangeEnd ? position + grown : moved(position);
+    auto movedAny = [&](long position, bool startsSelection) {
+        return position > rangeEnd ? position + grown : moved(position, startsSelection);
     };
-    const long newAnchor = movedAny(anchor);
-    const long newCaret = movedAny(caret);
+    const bool empty = anchor == caret;
+    const long newAnchor = movedAny(anchor, !empty && anchor < caret);
+    const long newCaret = movedAny(caret, !empty && caret < anchor);
 
     send(Sci::SCI_BEGINUNDOACTION);
     send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(rangeStart), rangeEnd);
