@@ -39,7 +39,12 @@ void TKYVProgram::setUpEditing() {
     ui.editingtext->setLineNumbersShown(true);
     new Indentation(ui.editingtext);
     findBar = new FindBar(ui.editingtext);
-    findBar->setFont(font());
+    // The bar in the window's font, every part of it set, so that none comes from the pane.
+    QFont barFont = font();
+    barFont.setFamily(barFont.family());
+    barFont.setStyleHint(QFont::AnyStyle);
+    barFont.setFixedPitch(false);
+    findBar->setFont(barFont);
     goToLineDialog = new GoToLineDialog(this);
     ui.Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
