@@ -57,6 +57,7 @@ private slots:
     void finds();
     void agreesWithWholeText_data();
     void agreesWithWholeText();
+    void eitherCaseAgreesWithLowerCase();
     void matchLongerThanAPiece();
     void scanStopsAndGoesOn();
     void nextAndPrevious();
@@ -217,6 +218,30 @@ void TextFinderTest::agreesWithWholeText() {
     }
     QVERIFY(expected.size() > 100);
     QCOMPARE(matchesOf(*finder, split.text()), expected.join(QLatin1Char(' ')));
+}
+
+// Letters of either case over a long text: the same matches as looking for the lower-case
+// needle in the lower-cased text, with bytes beside the letters in the code table ('@', '[',
+// '`', '{') that must not be taken for letters, wherever the gap lies.
+void TextFinderTest::eitherCaseAgreesWithLowerCase() {
+    QByteArray bytes;
+    quint32 seed = 12345;
+    const QByteArray alphabet("aAbB@[`{ \n\x80");
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes.append(alphabet[(seed >> 16) % alphabet.size()]);
+    }
+    const QByteArray lower = bytes.toLower();
+    for (const char* needle :
+         {"a", "ab", "Ab@", "@a", "b[", "`", "a{", "bA bA", "aaaaaaaaaaaaaaaaaaa"}) {
+        QStringList expected;
+        const QByteArray wanted = QByteArray(needle).toLower();
+        for (qsizetype at = 0; (at = lower.indexOf(wanted, at)) >= 0; at += wanted.size())
+            expected.append(QStringLiteral("%1-%2").arg(at).arg(at + wanted.size()));
+        const auto finder = TextFinder::make(QString::fromLatin1(needle), {});
+        for (qsizetype gap : {qsizetype(0), qsizetype(15), qsizetype(9999), bytes.size()})
+            QCOMPARE(matchesOf(*finder, Split{bytes, gap}.text()), expected.join(QLatin1Char(' ')));
+    }
 }
 
 // One match over several pieces' worth of text, and one that runs to the end.

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 QByteArrayView SplitText::slice(qsizetype from, qsizetype to, QByteArray& buffer) const {
@@ -115,7 +116,29 @@ protected:
     }
 };
 
-// ASCII letters in either case; any other byte as it is.
+// Sixteen bytes compared at once: the compiler makes them the machine's vector registers.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+Bytes16 splat(unsigned char byte) {
+    Bytes16 bytes;
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = byte;
+    return bytes;
+}
+
+Bytes16 load16(const unsigned char* at) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+bool isAsciiLetter(unsigned char byte) {
+    return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+}
+
+// ASCII letters in either case; any other byte as it is. Sixteen places at a time are
+// tried for the needle's first and last bytes (a letter with its case bit set, so that
+// either case compares equal); only the places where both agree are compared whole.
 class FoldedBytes : public ByteFinder {
 public:
     FoldedBytes(QByteArray needle, bool wholeWord)
@@ -123,30 +146,38 @@ public:
         for (int b = 0; b < 256; ++b)
             m_fold[size_t(b)] = (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 32)
                                                        : static_cast<unsigned char>(b);
-        // Horspool's shifts, on folded bytes.
-        const qsizetype n = m_needle.size();
-        m_shift.fill(n);
-        for (qsizetype i = 0; i + 1 < n; ++i)
-            m_shift[static_cast<unsigned char>(m_needle[i])] = n - 1 - i;
+        const auto first = static_cast<unsigned char>(m_needle.front());
+        const auto last = static_cast<unsigned char>(m_needle.back());
+        m_first = splat(first);
+        m_last = splat(last);
+        m_firstCase = splat(isAsciiLetter(first) ? 0x20 : 0);
+        m_lastCase = splat(isAsciiLetter(last) ? 0x20 : 0);
     }
 
 protected:
     qsizetype findIn(const char* data, qsizetype size) const override {
         const qsizetype n = m_needle.size();
         const auto* text = reinterpret_cast<const unsigned char*>(data);
-        const auto* needle = reinterpret_cast<const unsigned char*>(m_needle.constData());
-        const unsigned char last = needle[n - 1];
-        for (qsizetype i = 0; i + n <= size;) {
-            const unsigned char tail = m_fold[text[i + n - 1]];
-            if (tail == last) {
-                qsizetype k = 0;
-                while (k + 1 < n && m_fold[text[i + k]] == needle[k])
-                    ++k;
-                if (k + 1 >= n)
-                    return i;
+        qsizetype i = 0;
+        for (; i + (n - 1) + 16 <= size; i += 16) {
+            const Bytes16 firsts = (load16(text + i) | m_firstCase) == m_first;
+            const Bytes16 lasts = (load16(text + i + n - 1) | m_lastCase) == m_last;
+            const Bytes16 both = firsts & lasts;
+            std::uint64_t halves[2];
+            std::memcpy(halves, &both, sizeof halves);
+            for (int half = 0; half < 2; ++half) {
+                for (std::uint64_t bits = halves[half]; bits;) {
+                    const int lane = __builtin_ctzll(bits) / 8;
+                    bits &= ~(std::uint64_t(0xFF) << (lane * 8));
+                    const qsizetype at = i + half * 8 + lane;
+                    if (equalFrom(text + at))
+                        return at;
+                }
             }
-            i += m_shift[tail];
         }
+        for (; i + n <= size; ++i)
+            if (equalFrom(text + i))
+                return i;
         return -1;
     }
     bool equalAt(const SplitText& text, qsizetype at) const override {
@@ -158,8 +189,16 @@ protected:
     }
 
 private:
+    bool equalFrom(const unsigned char* text) const {
+        const auto* needle = reinterpret_cast<const unsigned char*>(m_needle.constData());
+        for (qsizetype k = 0; k < m_needle.size(); ++k)
+            if (m_fold[text[k]] != needle[k])
+                return false;
+        return true;
+    }
+
     std::array<unsigned char, 256> m_fold{};
-    std::array<qsizetype, 256> m_shift{};
+    Bytes16 m_first, m_last, m_firstCase, m_lastCase;
 };
 
 bool isContinuationByte(char byte) {
