@@ -7,6 +7,7 @@
 #include "platform/richtext/richtextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windows/unit2.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ private slots:
     void goToLine_data();
     void goToLine();
     void goToLineCancelled();
+    void helpDescribesTheEditMenu();
 };
 
 void EditMenuTest::itemsAndKeys() {
@@ -318,6 +320,23 @@ void EditMenuTest::goToLineCancelled() {
     });
     choose("GoToLine1");
     QCOMPARE(answerer.pendingAnswers(), 0);
+}
+
+// The bundled help document tells of the Edit menu, read whole to its last section, and no
+// longer says that the document cannot be searched.
+void EditMenuTest::helpDescribesTheEditMenu() {
+    TestEnvironment env;
+    env.copyBundledData();
+    env.writePreferences("1\r\nTEMPLATE");
+    initialiseApplication();
+    createWindowSet();
+    const QString help = Form2->ui.RichEdit1->text();
+    for (const char* part :
+         {"Edit menu", "Find... (Ctrl+F)", "Replace... (Ctrl+R)", "Go to Line... (Ctrl+G)",
+          "Toggle Comment (Ctrl+/)", "Open Recent", "Writing a class: a short example"})
+        QVERIFY2(help.contains(QString::fromLatin1(part)), part);
+    QVERIFY(!help.contains(QStringLiteral("cannot be searched")));
+    QVERIFY(help.contains(QStringLiteral("\\1 or $1")));
 }
 
 QTEST_MAIN(EditMenuTest)
