@@ -223,6 +223,8 @@ void FindBar::replace() {
 
 void FindBar::replaceAll() {
     m_firstFrom = -1;
+    if (!m_find->isReady())
+        return; // nothing to look for, or a bad pattern: said already
     const qsizetype count = m_find->replaceAll(m_replaceText->text());
     m_note = count == 1 ? QStringLiteral("replaced 1 match")
                         : QStringLiteral("replaced %1 matches").arg(count);
