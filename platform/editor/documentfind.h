@@ -22,7 +22,7 @@ public:
     // The editor's indicator that marks the matches.
     static constexpr int kIndicator = 28;
     // The longest stretch of work at a time, in milliseconds.
-    static constexpr int kStepMilliseconds = 8;
+    static constexpr int kStepMilliseconds = 5;
     // The pause after a change of the text before the matches are counted again.
     static constexpr int kRecountPause = 150;
 
