@@ -77,7 +77,10 @@ PlainTextPane::PlainTextPane(QWidget* parent)
         if (updated & Sci::SC_UPDATE_CONTENT)
             updateLineNumberMargin();
     });
-    connect(m_code, &QsciScintillaBase::SCN_ZOOM, this, [this] { updateLineNumberMargin(); });
+    connect(m_code, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        m_lineNumberWidth = -1;
+        updateLineNumberMargin();
+    });
     setEditor(m_code);
     applyEditorStyles();
 }
@@ -281,11 +284,13 @@ void PlainTextPane::updateLineNumberMargin() {
         return;
     }
     const QByteArray widest = QByteArray::number(qlonglong(send(Sci::SCI_GETLINECOUNT))).fill('9');
+    // Measured again only when the number of digits, the font or the zoom changes.
+    if (widest.size() == m_lineNumberDigits && m_lineNumberWidth >= 0)
+        return;
+    m_lineNumberDigits = int(widest.size());
     const long width =
         m_code->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, widest.constData()) +
         kLineNumberPadding;
-    if (width == m_lineNumberWidth)
-        return;
     m_lineNumberWidth = width;
     send(Sci::SCI_SETMARGINTYPEN, kLineNumberMargin, Sci::SC_MARGIN_NUMBER);
     send(Sci::SCI_SETMARGINWIDTHN, kLineNumberMargin, width);

@@ -119,5 +119,6 @@ private:
     bool m_replacing = false;      // the whole text is being replaced: one textChanged
     bool m_markedModified = false; // setModified(true) since the last save point
     bool m_lineNumbers = false;
-    long m_lineNumberWidth = 0; // the margin's width for its font, zoom and digits
+    long m_lineNumberWidth = -1; // the margin's width for its font, zoom and digits; -1: to measure
+    int m_lineNumberDigits = 0;
 };
