@@ -48,8 +48,9 @@ public:
     void ClearRecent1Click();
 
     // Edit menu (workspace/editmenu.cpp). Undo, Redo, Cut, Paste and Toggle Comment act on
-    // the editing pane while it has the focus; Copy and Select All on the pane that has it,
-    // a reference pane too; the rest on the editing pane wherever the focus is.
+    // the editing pane, and only while it is the pane with the focus; Copy and Select All on
+    // the pane with the focus, a reference pane too; the rest on the editing pane wherever
+    // the focus is.
     void Undo1Click();
     void Redo1Click();
     void Cut1Click();
