@@ -213,6 +213,8 @@ void ReplaceAll100k50MB(benchmark::State& state) {
     bool restored = true;
     for (auto _ : state) {
         state.PauseTiming();
+        // Only this run's step in the undo history: it must take one undo to go.
+        f.editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
         f.countShown(QString::fromLatin1(kWord));
         f.settle();
         state.ResumeTiming();
