@@ -84,6 +84,10 @@ struct Fixture {
         QApplication::processEvents();
         while (!window->classIndex->index().document().isCurrent() || !window->codeChecks->isIdle())
             QApplication::processEvents();
+        // The text taken as saved: the rolling recovery copy of an edited text, made some
+        // seconds later on the program's own thread, falls in no measured stretch.
+        if (pane->isModified())
+            window->textIsClean();
     }
     QLineEdit* findText() const { return bar->findChild<QLineEdit*>(QStringLiteral("findText")); }
     void setPattern(bool on) {
