@@ -5,12 +5,14 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/textpane.h"
 #include "platform/widgets/floatingwindow.h"
+#include "platform/widgets/splithandle.h"
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "windows/unit1.h"
 #include "windows/unit2.h"
 #include "workspace/sorrelby.h"
+#include "workspace/workspacearea.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -122,6 +124,9 @@ private slots:
     void tabStripWrapsIntoRows_data();
     void tabStripWrapsIntoRows();
     void maximiseAndRestore();
+    void splitterDraggedAndKept();
+    void grownByTheDesktop_data();
+    void grownByTheDesktop();
     void popupItemsThroughStateCycle_data();
     void popupItemsThroughStateCycle();
     void pressInMoveModeNeverReachesPane_data();
@@ -205,29 +210,45 @@ void PaneArrangementTest::tabStripWrapsIntoRows() {
     QCOMPARE(frontReferencePane(), QStringLiteral("ammobox"));
 }
 
+// The editing pane and the reference panes share a maximised window side by side, neither
+// over the other, and go back to their places when the window comes back to its size.
 void PaneArrangementTest::maximiseAndRestore() {
     Workspace ws("0");
     TextPane* editing = pane("editingtext");
     const QSize before = area()->size();
     const QRect placed = editing->geometry();
-    const QPointF fraction(QRectF(placed).center().x() / before.width(),
-                           QRectF(placed).center().y() / before.height());
+    const QRect reference(328, 0, 449, 513);
+    QCOMPARE(pane("ammobox")->geometry(), reference);
 
     KYVProgram->showMaximized();
     QTRY_VERIFY(area()->size() != before);
     const QSize maximised = area()->size();
     QVERIFY(maximised.width() > before.width() && maximised.height() > before.height());
-    QCOMPARE(editing->size(), placed.size());
-    const QPointF centre = QRectF(editing->geometry()).center();
-    QVERIFY(qAbs(centre.x() - fraction.x() * maximised.width()) <= 1);
-    QVERIFY(qAbs(centre.y() - fraction.y() * maximised.height()) <= 1);
-    QCOMPARE(pane("ammobox")->geometry(), QRect(328, 0, 449, 513));
+    const int stripTop = KYVProgram->ui.PageControl1->geometry().top();
+    for (const PaneRow& row : kPaneTable) {
+        const QRect r = pane(row.control)->geometry();
+        QVERIFY2(r.width() > (row.dataFile ? reference : placed).width() ||
+                     r.height() > (row.dataFile ? reference : placed).height(),
+                 row.control);
+        QVERIFY2(r.height() > reference.height(), row.control);
+        QVERIFY2(r.left() >= 0 && r.top() >= 0 && r.right() < maximised.width() &&
+                     r.bottom() < stripTop,
+                 row.control);
+        if (row.dataFile) {
+            QVERIFY2(!r.intersects(editing->geometry()), row.control);
+            QCOMPARE(r, pane("ammobox")->geometry());
+        }
+    }
+    QVERIFY(editing->geometry().right() < pane("ammobox")->geometry().left());
     QCOMPARE(KYVProgram->ui.PageControl1->geometry().bottom(), maximised.height() - 1);
     QCOMPARE(KYVProgram->ui.PageControl1->width(), maximised.width());
 
     KYVProgram->showNormal();
     QTRY_COMPARE(area()->size(), before);
     QCOMPARE(editing->geometry(), placed);
+    for (const PaneRow& row : kPaneTable)
+        if (row.dataFile)
+            QCOMPARE(pane(row.control)->geometry(), reference);
     QCOMPARE(KYVProgram->ui.PageControl1->geometry().bottom(), before.height() - 1);
 
     // A floating editing pane is no longer the workspace's to place.
@@ -238,6 +259,95 @@ void PaneArrangementTest::maximiseAndRestore() {
     QTRY_VERIFY(area()->size() != before);
     QCOMPARE(window->geometry(), floating);
     QCOMPARE(editing->geometry(), QRect(QPoint(0, 0), floating.size()));
+}
+
+// The handle between the panes of a grown window shares the width as it is dragged; the
+// share holds when the window is restored and maximised again.
+void PaneArrangementTest::splitterDraggedAndKept() {
+    Workspace ws;
+    TextPane* editing = pane("editingtext");
+    auto* handle = area()->findChild<SplitHandle*>(QStringLiteral("paneSplitter"));
+    QVERIFY(handle);
+    QVERIFY(!handle->isVisible()); // none at the window's own size
+    KYVProgram->showMaximized();
+    QTRY_VERIFY(KYVProgram->ui.centralwidget->isGrown());
+    QVERIFY(handle->isVisible());
+    QCOMPARE(handle->geometry().left(), editing->geometry().right() + 1);
+    QCOMPARE(handle->geometry().right() + 1, pane("miscbox")->geometry().left());
+
+    // The handle grabbed at its left edge and dragged so that the pointer comes to `x` in
+    // the area; the handle moves under the pointer as it goes.
+    auto dragHandleTo = [handle](int x) {
+        const int y = handle->height() / 2;
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, y));
+        QTest::mouseMove(handle, handle->mapFromParent(QPoint(x, y)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromParent(QPoint(x, y)));
+    };
+    const int from = editing->width();
+    dragHandleTo(from + 60);
+    QCOMPARE(editing->width(), from + 60);
+    QCOMPARE(pane("seabox")->geometry().left(), from + 60 + WorkspaceArea::kHandleWidth);
+    QCOMPARE(pane("seabox")->geometry().right(), area()->width() - 2);
+    QVERIFY(!editing->geometry().intersects(pane("seabox")->geometry()));
+
+    // Dragged far: either side keeps some width.
+    dragHandleTo(-5000);
+    QCOMPARE(editing->width(), WorkspaceArea::kNarrowest);
+    dragHandleTo(area()->width() + 5000);
+    QCOMPARE(pane("seabox")->width(), WorkspaceArea::kNarrowest);
+    dragHandleTo(from + 60);
+    QCOMPARE(editing->width(), from + 60);
+
+    KYVProgram->showNormal();
+    QTRY_VERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QVERIFY(!handle->isVisible());
+    QCOMPARE(editing->geometry(), QRect(0, 0, 325, 512));
+    KYVProgram->showMaximized();
+    QTRY_VERIFY(KYVProgram->ui.centralwidget->isGrown());
+    QCOMPARE(editing->width(), from + 60);
+}
+
+void PaneArrangementTest::grownByTheDesktop_data() {
+    QTest::addColumn<QByteArray>("sizeCode");
+    QTest::newRow("design size") << QByteArray("3");
+    QTest::newRow("640 x 455") << QByteArray("0");
+    QTest::newRow("1024 x 743") << QByteArray("2");
+}
+
+// Made larger than its own size by the desktop, the window's panes share it; up to that
+// size, they stay where they were (the larger size of the preferences too).
+void PaneArrangementTest::grownByTheDesktop() {
+    QFETCH(QByteArray, sizeCode);
+    Workspace ws(sizeCode);
+    TextPane* editing = pane("editingtext");
+    const QSize own = KYVProgram->size();
+    const QRect placed = editing->geometry();
+    QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
+
+    // A little smaller than its size first: nothing grows.
+    KYVProgram->resize(own - QSize(30, 30));
+    QTRY_COMPARE(KYVProgram->size(), own - QSize(30, 30));
+    QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QCOMPARE(editing->size(), placed.size());
+    QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
+
+    const QSize larger = own.expandedTo(QSize(778, 557)) + QSize(200, 100);
+    KYVProgram->resize(larger);
+    QTRY_COMPARE(KYVProgram->size(), larger);
+    QVERIFY(KYVProgram->ui.centralwidget->isGrown());
+    const QRect grownEditing = editing->geometry();
+    const QRect grownLand = pane("landbox")->geometry();
+    QVERIFY(grownEditing.width() > 325 && grownEditing.height() > 512);
+    QVERIFY(grownLand.width() > 449 && grownLand.height() > 513);
+    QVERIFY(grownEditing.right() < grownLand.left());
+    QCOMPARE(grownLand.right(), area()->width() - 2);
+
+    KYVProgram->resize(own);
+    QTRY_COMPARE(KYVProgram->size(), own);
+    QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QCOMPARE(editing->geometry(), placed);
+    QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
 }
 
 void PaneArrangementTest::popupItemsThroughStateCycle_data() {

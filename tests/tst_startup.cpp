@@ -363,7 +363,7 @@ void StartupTest::menusAndShortcuts() {
     QStringList titles;
     for (QAction* menu : menus)
         titles << menu->text();
-    QCOMPARE(titles, (QStringList{"File", "Tools", "Windows", "Search", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "Edit", "Tools", "Windows", "Search", "Help"}));
 
     struct Item {
         const char* name;

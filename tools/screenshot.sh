@@ -7,7 +7,9 @@
 #   docs/help.png       the Help window (Ctrl+H);
 #   docs/completion.png the workspace window with the class name list open in the editing
 #                       pane, below a value being typed;
-#   docs/checks.png     the same with a class derived from a misspelt base: the fault marked.
+#   docs/checks.png     the same with a class derived from a misspelt base: the fault marked;
+#   docs/findbar.png    the same with the find bar open (Ctrl+F), a word's matches marked and
+#                       counted, the second one selected.
 # Needs Xvfb, xdotool and ImageMagick's import (tools/setup.sh installs them).
 # Usage: tools/screenshot.sh [FIND_TEXT]   (default: "GrenadeBase")
 set -euo pipefail
@@ -44,9 +46,9 @@ workspace=$(timeout 20 xdotool search --sync --onlyvisible --name '^KYV Wendrake
 sleep 1
 xdotool windowfocus --sync "$workspace"
 
-# Search, Ammo from the menu bar by keyboard: Alt opens the bar at File, three steps right
-# reach Search, Down opens it at Ammo.
-xdotool key --delay 150 alt Right Right Right Down Return
+# Search, Ammo from the menu bar by keyboard: Alt opens the bar at File, four steps right
+# (Edit, Tools, Windows) reach Search, Down opens it at Ammo.
+xdotool key --delay 150 alt Right Right Right Right Down Return
 finder=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Find$' | head -n 1)
 sleep 1
 xdotool windowfocus --sync "$finder"
@@ -88,9 +90,19 @@ xdotool type --delay 60 'class MyShell : ShelBase {};'
 sleep 2
 import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -strip docs/checks.png
 
+# The find bar: a word typed, every match marked and counted, Enter to the next one.
+xdotool key ctrl+f
+sleep 0.5
+xdotool type --delay 60 'class'
+sleep 1
+xdotool key Return
+sleep 1
+import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -strip docs/findbar.png
+xdotool key Escape
+
 xdotool key ctrl+h
 help=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Help$' | head -n 1)
 sleep 1
 import -window "$help" -strip docs/help.png
 
-echo "wrote docs/workspace.png, docs/help.png, docs/completion.png and docs/checks.png"
+echo "wrote docs/workspace.png, docs/help.png, docs/completion.png, docs/checks.png and docs/findbar.png"

@@ -93,6 +93,7 @@ void TKYVProgram::showDocument(const QString& path, const DocumentText& document
     ui.editingtext->setDocument(document);
     ui.saveloadbox->setText(path);
     textIsClean();
+    noteRecentFile(path);
 }
 
 void TKYVProgram::Save1Click() {
@@ -102,6 +103,7 @@ void TKYVProgram::Save1Click() {
         return;
     }
     textIsSaved(saveTo(ui.editingtext, path));
+    noteRecentFile(path);
 }
 
 void TKYVProgram::SaveAs1Click() {
@@ -115,6 +117,7 @@ void TKYVProgram::SaveAs1Click() {
         return;
     ui.saveloadbox->setText(name);
     textIsSaved(saveTo(ui.editingtext, name));
+    noteRecentFile(name);
 }
 
 void TKYVProgram::Exit2Click() {

@@ -13,6 +13,7 @@
 #include "windows/unit5.h"
 #include "workspace/helpkey.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,6 +68,9 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     // The config language coloured, for documents small enough to colour at once.
     ui.editingtext->setSyntaxLexer(new ConfigLexer);
     ui.editingtext->setText(QStringLiteral("editingtext"));
+    // Before the class knowledge: a change of the pane's font sets the lexer again, and with
+    // it the editor's settings that completion makes its own.
+    setUpEditing();
     setUpRecovery();
     setUpClassKnowledge();
     for (const PaneRow& row : kPaneTable) {
@@ -77,6 +81,11 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     ui.PageControl1->setCurrentIndex(5); // "Sea", while the misc pane lies on top
     ui.centralwidget->setTabStrip(ui.PageControl1);
     ui.centralwidget->setFloatingPane(ui.editingtext);
+    QList<QWidget*> referencePanes;
+    for (const PaneRow& row : kPaneTable)
+        if (row.dataFile)
+            referencePanes.append(paneOf(row));
+    ui.centralwidget->setReferencePanes(referencePanes);
     ui.Memo1->hide();
     ui.saveloadbox->hide();
 
@@ -90,6 +99,8 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     FindDialog1 = new FindDialog(this);
     FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
 
+    setUpRecentFiles();
+    setUpFileDrop();
     buildPopupMenus();
     wireMenus();
     setUpLanguageCommands();
@@ -102,7 +113,11 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     ui.editingtext->setFocus();
 }
 
-TKYVProgram::~TKYVProgram() = default;
+TKYVProgram::~TKYVProgram() {
+    // The application's notices of focus changes, which a floating pane closing with the
+    // window still sends, find no half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 TextPane* TKYVProgram::paneOf(const PaneRow& row) const {
     return findChild<TextPane*>(QString::fromLatin1(row.control));
@@ -168,6 +183,19 @@ void TKYVProgram::wireMenus() {
         {ui.Save1, &TKYVProgram::Save1Click},
         {ui.SaveAs1, &TKYVProgram::SaveAs1Click},
         {ui.Exit2, &TKYVProgram::Exit2Click},
+        {ui.ClearRecent1, &TKYVProgram::ClearRecent1Click},
+        {ui.Undo1, &TKYVProgram::Undo1Click},
+        {ui.Redo1, &TKYVProgram::Redo1Click},
+        {ui.Cut1, &TKYVProgram::Cut1Click},
+        {ui.Copy1, &TKYVProgram::Copy1Click},
+        {ui.Paste1, &TKYVProgram::Paste1Click},
+        {ui.SelectAll1, &TKYVProgram::SelectAll1Click},
+        {ui.Find1, &TKYVProgram::Find1Click},
+        {ui.FindNext1, &TKYVProgram::FindNext1Click},
+        {ui.FindPrevious1, &TKYVProgram::FindPrevious1Click},
+        {ui.Replace1, &TKYVProgram::Replace1Click},
+        {ui.GoToLine1, &TKYVProgram::GoToLine1Click},
+        {ui.ToggleComment1, &TKYVProgram::ToggleComment1Click},
         {ui.Checkinclasses1, &TKYVProgram::Checkinclasses1Click},
         {ui.Preferences1, &TKYVProgram::Preferences1Click},
         {ui.Ammoclasses1, &TKYVProgram::Ammoclasses1Click},
@@ -205,13 +233,15 @@ void TKYVProgram::wireMenus() {
         {ui.Help2, &TKYVProgram::Help2Click},
         {ui.About1, &TKYVProgram::About1Click},
     };
+    // Undo, Redo and the clipboard's keys stay with the panes, which do the same themselves.
+    const QList<QAction*> panesOwnKeys{ui.Undo1, ui.Redo1, ui.Cut1, ui.Copy1, ui.Paste1};
     QList<QKeySequence> shortcuts;
     for (const Wiring& w : wiring) {
         const Handler handler = w.handler;
         connect(w.action, &QAction::triggered, this,
                 guarded([this, handler] { (this->*handler)(); }));
-        if (!w.action->shortcut().isEmpty())
-            shortcuts.append(w.action->shortcut());
+        if (!panesOwnKeys.contains(w.action))
+            shortcuts.append(w.action->shortcuts());
     }
     for (const PaneRow& row : kPaneTable)
         paneOf(row)->setReservedShortcuts(shortcuts);

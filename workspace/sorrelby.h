@@ -4,6 +4,7 @@
 #include "workspace/panetable.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <optional>
 
@@ -12,9 +13,12 @@ class QAction;
 class CodeChecks;
 class EditorClassIndex;
 struct DocumentText;
+class FindBar;
 class FindDialog;
+class GoToLineDialog;
 class QFileDialog;
 class QMenu;
+class RecentFiles;
 class RecoveryStore;
 class ReferenceListReader;
 class TextPane;
@@ -38,6 +42,33 @@ public:
     // Reads a document into the editing pane as Open does, and makes `path` the current
     // document path. Throws when the file cannot be read; the pane is unchanged then.
     void openDocument(const QString& path);
+
+    // File, Open Recent: opens one of the documents opened or saved last, or empties the
+    // list (workspace/recentdocuments.cpp).
+    void openRecent(const QString& path);
+    void ClearRecent1Click();
+
+    // Edit menu (workspace/editmenu.cpp). Undo, Redo, Cut, Paste and Toggle Comment act on
+    // the editing pane, and only while it is the pane with the focus; Copy and Select All on
+    // the pane with the focus, a reference pane too; the rest on the editing pane wherever
+    // the focus is.
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void SelectAll1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void Replace1Click();
+    void GoToLine1Click();
+    void ToggleComment1Click();
+    // Enables the Edit menu's items that can act now, and greys the others. `askClipboard`:
+    // Paste also asks whether the clipboard holds text, which may take a moment.
+    void updateEditMenu(bool askClipboard = false);
+    // The pane the Edit menu acts on: the one of the eight that last had the focus.
+    TextPane* editTarget() const;
 
     // Tools menu
     void Checkinclasses1Click();
@@ -112,6 +143,16 @@ public:
     void QuickFix1Click();
     void GoToClass1Click();
 
+    // The editing pane as an everyday editor: a fixed-width font, line numbers, the find
+    // bar, indentation and the Edit menu (workspace/editmenu.cpp).
+    void setUpEditing();
+    // The documents opened or saved last, File, Open Recent (workspace/recentdocuments.cpp).
+    void setUpRecentFiles();
+    // A document was opened from or saved to `path`: it goes first in the recent files.
+    void noteRecentFile(const QString& path);
+    // A file dropped on the window opens as File, Open opens it (workspace/filedrop.cpp).
+    void setUpFileDrop();
+
     // The editing pane's text is about to be replaced: a copy is kept if it is unsaved.
     void discardingText();
     // The editing pane holds what was just loaded or saved.
@@ -129,6 +170,9 @@ public:
     CodeChecks* codeChecks = nullptr;              // marks the document's faults
     QAction* QuickFix1 = nullptr;                  // mends the fault at the caret
     QAction* GoToClass1 = nullptr;                 // goes to a class of the document
+    FindBar* findBar = nullptr;                    // find and replace in the document
+    GoToLineDialog* goToLineDialog = nullptr;      // asks for a line to go to
+    RecentFiles* recentFiles = nullptr;            // the documents opened or saved last
 
     // Control name of the reference pane that Find Next searches; empty at start.
     QString searchTarget;
@@ -136,6 +180,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void applyOuterSize();
@@ -154,10 +201,15 @@ private:
     // left as it is.
     void bringPaneForward(int tab);
     QString documentName() const;
+    // Makes the editing pane visible where it is, should its floating window be closed.
+    void showEditingPane();
+    void fillOpenRecentMenu();
 
     std::array<QMenu*, kPaneCount> m_popups{};
     // The file name SaveDialog1 proposes: the last one chosen in it; New clears it.
     QString m_saveDialogFileName;
     // The outer size asked for; the frame is known only once the window is shown.
     std::optional<QSize> m_outerSize;
+    // The pane of the eight that last had the focus.
+    QPointer<TextPane> m_editTarget;
 };

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -22,6 +23,11 @@ using Sci = QsciScintillaBase;
 const QColor kMatchedBraceBack(0xC6, 0xEF, 0xC6);
 const QColor kUnmatchedBraceBack(0xFF, 0xC8, 0xC8);
 const QColor kUnmatchedBraceFore(0xA0, 0x00, 0x00);
+// Line numbers, quiet beside the text.
+const QColor kLineNumberFore(0x80, 0x80, 0x80);
+const QColor kLineNumberBack(0xF0, 0xF0, 0xF0);
+// Room beside the widest line number, in pixels.
+constexpr long kLineNumberPadding = 10;
 
 // The editor sizes its fonts in points: a font sized in pixels is converted for the
 // widget's resolution.
@@ -41,6 +47,9 @@ PlainTextPane::PlainTextPane(QWidget* parent)
     send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
     m_code->setWrapMode(QsciScintilla::WrapNone);
     m_code->setIndentationsUseTabs(true); // Tab inserts a tab
+    // Redo also on the key other programs use for it.
+    if (QsciCommand* redo = m_code->standardCommands()->find(QsciCommand::Redo))
+        redo->setAlternateKey(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z).toCombined());
     for (int margin = 0; margin < 5; ++margin)
         m_code->setMarginWidth(margin, 0);
     // The horizontal range grows with the widest line drawn so far: nothing measures every
@@ -64,6 +73,15 @@ PlainTextPane::PlainTextPane(QWidget* parent)
             m_readers->stopAll();
             editorTextChanged();
         }
+    });
+    // The line numbers' margin follows the count of lines and the zoom.
+    connect(m_code, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & Sci::SC_UPDATE_CONTENT)
+            updateLineNumberMargin();
+    });
+    connect(m_code, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        m_lineNumberWidth = -1;
+        updateLineNumberMargin();
     });
     setEditor(m_code);
     applyEditorStyles();
@@ -178,6 +196,7 @@ void PlainTextPane::setUtf8Text(const QByteArray& utf8) {
     m_replacing = false;
     if (colour)
         updateColouring();
+    updateLineNumberMargin();
     editorTextChanged();
     emit textReplaced();
 }
@@ -294,6 +313,66 @@ void PlainTextPane::setSelLength(int length) {
     send(Sci::SCI_SETSEL, bytePosition(start), bytePosition(end));
 }
 
+void PlainTextPane::selectBytes(long start, long end) {
+    const long line = send(Sci::SCI_LINEFROMPOSITION, start);
+    send(Sci::SCI_ENSUREVISIBLE, line); // a folded block opens
+    const long shown = send(Sci::SCI_VISIBLEFROMDOCLINE, line);
+    const long first = send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = send(Sci::SCI_LINESONSCREEN);
+    if (shown < first || shown >= first + onScreen)
+        send(Sci::SCI_SETFIRSTVISIBLELINE, std::max(0L, shown - onScreen / 2));
+    send(Sci::SCI_SETSEL, start, end);
+}
+
+void PlainTextPane::setLineNumbersShown(bool shown) {
+    m_lineNumbers = shown;
+    m_lineNumberWidth = -1;
+    updateLineNumberMargin();
+}
+
+void PlainTextPane::updateLineNumberMargin() {
+    if (!m_lineNumbers) {
+        send(Sci::SCI_SETMARGINWIDTHN, kLineNumberMargin, 0);
+        return;
+    }
+    const QByteArray widest = QByteArray::number(qlonglong(send(Sci::SCI_GETLINECOUNT))).fill('9');
+    // Measured again only when the number of digits, the font or the zoom changes.
+    if (widest.size() == m_lineNumberDigits && m_lineNumberWidth >= 0)
+        return;
+    m_lineNumberDigits = int(widest.size());
+    const long width =
+        m_code->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, widest.constData()) +
+        kLineNumberPadding;
+    m_lineNumberWidth = width;
+    send(Sci::SCI_SETMARGINTYPEN, kLineNumberMargin, Sci::SC_MARGIN_NUMBER);
+    send(Sci::SCI_SETMARGINWIDTHN, kLineNumberMargin, width);
+}
+
+bool PlainTextPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_code && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers =
+            key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (modifiers == Qt::ControlModifier) {
+            switch (key->key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+                m_code->zoomIn();
+                return true;
+            case Qt::Key_Minus:
+                m_code->zoomOut();
+                return true;
+            case Qt::Key_0:
+                m_code->zoomTo(0);
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return TextPane::eventFilter(watched, event);
+}
+
 void PlainTextPane::setReadOnly(bool readOnly) {
     m_code->setReadOnly(readOnly);
 }
@@ -368,6 +447,11 @@ void PlainTextPane::applyEditorStyles() {
     m_code->setMatchedBraceForegroundColor(palette().color(QPalette::Text));
     m_code->setUnmatchedBraceBackgroundColor(kUnmatchedBraceBack);
     m_code->setUnmatchedBraceForegroundColor(kUnmatchedBraceFore);
+    m_code->setMarginsFont(inPoints(font(), this));
+    m_code->setMarginsForegroundColor(kLineNumberFore);
+    m_code->setMarginsBackgroundColor(kLineNumberBack);
+    m_lineNumberWidth = -1;
+    updateLineNumberMargin();
 }
 
 void PlainTextPane::editorTextChanged() {

@@ -29,6 +29,8 @@ public:
     static constexpr qint64 kColouringLimit = 8 * 1024 * 1024;
     // The margin of the fold markers, shown while the text is coloured.
     static constexpr int kFoldMargin = 2;
+    // The margin of the line numbers, left of the others.
+    static constexpr int kLineNumberMargin = 0;
 
     explicit PlainTextPane(QWidget* parent = nullptr);
     ~PlainTextPane() override;
@@ -77,6 +79,14 @@ public:
     void setReadOnly(bool readOnly) override;
     bool isReadOnly() const override;
 
+    // Selects the bytes from `start` to `end` of the editor's text, the caret at the end, and
+    // brings them into view: a line out of view comes to the middle of the pane.
+    void selectBytes(long start, long end);
+
+    // Line numbers in a margin of their own, as wide as the last line's number needs.
+    void setLineNumbersShown(bool shown);
+    bool lineNumbersShown() const { return m_lineNumbers; }
+
     // The lexer that colours the text, owned by the pane from now on (null: none). It is
     // in use while the document is below kColouringLimit, checked whenever the whole text
     // is replaced.
@@ -92,6 +102,8 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void reservedShortcutsChanged() override;
+    // Ctrl+0 and the other ways to type Ctrl++ and Ctrl+- zoom the text too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
@@ -110,6 +122,7 @@ private:
     void fitLexerToPane();
     void updateColouring();
     void editorTextChanged();
+    void updateLineNumberMargin();
 
     QsciScintilla* m_code = nullptr;
     // The editor's first document, which QScintilla keeps as its own: held while a document
@@ -123,4 +136,7 @@ private:
     mutable bool m_cachedValid = false;
     bool m_replacing = false;      // the whole text is being replaced: one textChanged
     bool m_markedModified = false; // setModified(true) since the last save point
+    bool m_lineNumbers = false;
+    long m_lineNumberWidth = -1; // the margin's width for its font, zoom and digits; -1: to measure
+    int m_lineNumberDigits = 0;
 };

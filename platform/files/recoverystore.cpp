@@ -1,6 +1,7 @@
 #include "platform/files/recoverystore.h"
 
 #include "platform/files/atomicfile.h"
+#include "platform/files/statefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,11 +165,7 @@ RecoveryStore::~RecoveryStore() {
 }
 
 QString RecoveryStore::defaultFolder() {
-    // The XDG base directories allow only an absolute path here.
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/kyvwendrake/recovery");
+    return programStateFolder() + QStringLiteral("/recovery");
 }
 
 void RecoveryStore::setRollingInterval(std::chrono::milliseconds interval) {

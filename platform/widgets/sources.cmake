@@ -10,4 +10,6 @@ set(KYV_WIDGETS_SOURCES
     platform/widgets/filebrowsing.h platform/widgets/filebrowsing.cpp
     platform/widgets/windowframe.h platform/widgets/windowframe.cpp
     platform/widgets/helpviewer.h platform/widgets/helpviewer.cpp
+    platform/widgets/gotolinedialog.h platform/widgets/gotolinedialog.cpp
+    platform/widgets/splithandle.h platform/widgets/splithandle.cpp
 )

@@ -1,0 +1,347 @@
+// Find and replace in the document: the editing pane's find bar driven with real keys and
+// clicks, its count and marks, wrap-round, a bad pattern, Replace and Replace All.
+
+#include "modalanswerer.h"
+#include "platform/editor/documentfind.h"
+#include "platform/editor/findbar.h"
+#include "platform/editor/plaintextpane.h"
+#include "platform/widgets/floatingwindow.h"
+#include "shell/application.h"
+#include "testenvironment.h"
+#include "workspace/sorrelby.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+void start(const TestEnvironment& env, const QByteArray& document) {
+    env.writeSmallData(document);
+    env.writePreferences("1\r\nTEMPLATE");
+    initialiseApplication();
+    createWindowSet();
+    QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
+    KYVProgram->ui.editingtext->setFocus();
+}
+
+PlainTextPane* editing() {
+    return KYVProgram->ui.editingtext;
+}
+QsciScintilla* code() {
+    return editing()->codeEditor();
+}
+FindBar* bar() {
+    return KYVProgram->findBar;
+}
+QLineEdit* findText() {
+    return bar()->findChild<QLineEdit*>(QStringLiteral("findText"));
+}
+QLineEdit* replaceText() {
+    return bar()->findChild<QLineEdit*>(QStringLiteral("replaceText"));
+}
+QString status() {
+    return bar()->findChild<QLabel*>(QStringLiteral("findStatus"))->text();
+}
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+// The selection as "start:text".
+QString selection() {
+    return QStringLiteral("%1:%2").arg(editing()->selStart()).arg(editing()->selectedText());
+}
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(widget, key, modifiers);
+}
+// Whether the match mark lies on byte `position`.
+bool markedAt(long position) {
+    return code()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                 static_cast<unsigned long>(DocumentFind::kIndicator),
+                                 position) != 0;
+}
+void waitForCount() {
+    QTRY_VERIFY(bar()->documentFind()->isDone());
+}
+
+} // namespace
+
+class FindBarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { destroyWindowSet(); }
+
+    void opensWithTheSelectionAndEscapeCloses();
+    void typingSelectsTheFirstMatchAndCounts();
+    void nextAndPreviousWrapRound();
+    void options_data();
+    void options();
+    void badPattern();
+    void replaceOneAtATime();
+    void replaceAllIsOneStepOfUndo();
+    void marksFollowTheText();
+    void goesWithTheFloatingPane();
+    void findNextWithoutAFindText();
+};
+
+void FindBarTest::opensWithTheSelectionAndEscapeCloses() {
+    TestEnvironment env;
+    start(env, "class A {\r\n    armor = 1;\r\n    armor = 2;\r\n};\r\n");
+    QVERIFY(!bar()->isVisible());
+    code()->SendScintilla(Sci::SCI_SETSEL, 14UL, 19L); // the first "armor"
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar()->isVisible());
+    QCOMPARE(bar()->window(), KYVProgram);
+    QVERIFY(!replaceText()->isVisible());
+    QCOMPARE(findText()->text(), QStringLiteral("armor"));
+    QCOMPARE(findText()->selectedText(), QStringLiteral("armor"));
+    QCOMPARE(focused(), findText());
+    waitForCount();
+    QCOMPARE(status(), QStringLiteral("1 of 2"));
+
+    press(findText(), Qt::Key_Return);
+    QCOMPARE(selection(), QStringLiteral("29:armor"));
+    QCOMPARE(status(), QStringLiteral("2 of 2"));
+    // Escape: the bar goes, the last match stays selected, the text has the focus.
+    press(findText(), Qt::Key_Escape);
+    QVERIFY(!bar()->isVisible());
+    QCOMPARE(selection(), QStringLiteral("29:armor"));
+    QCOMPARE(focused(), code());
+    QVERIFY(!markedAt(14));
+    // A selection over several lines is not taken as the find text.
+    code()->SendScintilla(Sci::SCI_SETSEL, 0UL, 20L);
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(findText()->text(), QStringLiteral("armor"));
+}
+
+void FindBarTest::typingSelectsTheFirstMatchAndCounts() {
+    TestEnvironment env;
+    start(env, "ab b abc abd\r\n");
+    code()->SendScintilla(Sci::SCI_GOTOPOS, 3UL);
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findText(), QStringLiteral("a"));
+    // The first match from where the selection was, once counted.
+    QTRY_COMPARE(status(), QStringLiteral("2 of 3"));
+    QCOMPARE(selection(), QStringLiteral("5:a"));
+    QTest::keyClicks(findText(), QStringLiteral("b"));
+    QTRY_COMPARE(status(), QStringLiteral("2 of 3"));
+    QCOMPARE(selection(), QStringLiteral("5:ab"));
+    QTest::keyClicks(findText(), QStringLiteral("d"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 1"));
+    QCOMPARE(selection(), QStringLiteral("9:abd"));
+    QTest::keyClicks(findText(), QStringLiteral("x"));
+    QTRY_COMPARE(status(), QStringLiteral("No matches"));
+    QCOMPARE(selection(), QStringLiteral("9:abd")); // nothing found: nothing moves
+    press(findText(), Qt::Key_Backspace);
+    press(findText(), Qt::Key_Backspace);
+    QTRY_COMPARE(status(), QStringLiteral("3 of 3"));
+    QCOMPARE(selection(), QStringLiteral("9:ab"));
+    // The count without a match selected.
+    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    QTRY_COMPARE(status(), QStringLiteral("3 matches"));
+}
+
+void FindBarTest::nextAndPreviousWrapRound() {
+    TestEnvironment env;
+    start(env, "x a x a x a\r\n");
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findText(), QStringLiteral("a"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
+    press(findText(), Qt::Key_Return);
+    QCOMPARE(status(), QStringLiteral("2 of 3"));
+    press(findText(), Qt::Key_F3); // the Edit menu's Find Next, from the bar
+    QCOMPARE(status(), QStringLiteral("3 of 3"));
+    QCOMPARE(selection(), QStringLiteral("10:a"));
+    press(findText(), Qt::Key_Return);
+    QCOMPARE(selection(), QStringLiteral("2:a"));
+    QCOMPARE(status(), QStringLiteral("1 of 3, reached the end, continued from the start"));
+    press(findText(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(selection(), QStringLiteral("10:a"));
+    QCOMPARE(status(), QStringLiteral("3 of 3, reached the start, continued from the end"));
+    press(findText(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(status(), QStringLiteral("2 of 3"));
+    // The arrows of the bar do the same.
+    QTest::mouseClick(bar()->findChild<QWidget*>(QStringLiteral("findPrevious")), Qt::LeftButton);
+    QCOMPARE(selection(), QStringLiteral("2:a"));
+    QTest::mouseClick(bar()->findChild<QWidget*>(QStringLiteral("findNext")), Qt::LeftButton);
+    QCOMPARE(selection(), QStringLiteral("6:a"));
+    // From the text, F3 goes on without the focus leaving it.
+    press(findText(), Qt::Key_Escape);
+    press(code(), Qt::Key_F3);
+    QCOMPARE(selection(), QStringLiteral("10:a"));
+    QCOMPARE(focused(), code());
+}
+
+void FindBarTest::options_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("either case") << "Ab" << QStringList{} << "5 matches";
+    QTest::newRow("match case") << "Ab" << QStringList{"matchCase"} << "1 match";
+    QTest::newRow("whole word") << "ab" << QStringList{"wholeWord"} << "3 matches";
+    QTest::newRow("whole word, match case")
+        << "ab" << QStringList{"wholeWord", "matchCase"} << "1 match";
+    QTest::newRow("regular expression")
+        << "a.\\d" << QStringList{"regularExpression"} << "2 matches";
+    QTest::newRow("the same, as it stands") << "a.\\d" << QStringList{} << "No matches";
+    QTest::newRow("regular expression, whole word")
+        << "\\w+b" << QStringList{"regularExpression", "wholeWord"} << "3 matches";
+}
+
+// Each box, ticked with the space key as a user would, changes what is found.
+void FindBarTest::options() {
+    QFETCH(QString, what);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, count);
+    TestEnvironment env;
+    start(env, "ab Ab abc aB ax1 ab2\r\n");
+    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findText(), what);
+    for (const QString& name : boxes) {
+        auto* box = bar()->findChild<QCheckBox*>(name);
+        box->setFocus();
+        press(box, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+    }
+    QTRY_VERIFY(bar()->documentFind()->isDone());
+    // The first match from the start is selected: its place shows first.
+    const QString shown = status();
+    QVERIFY2(shown == count || shown.endsWith(QStringLiteral(" of ") + count.section(u' ', 0, 0)),
+             qPrintable(shown));
+    if (count == QLatin1String("No matches"))
+        QCOMPARE(shown, count);
+    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    QTRY_COMPARE(status(), count);
+}
+
+void FindBarTest::badPattern() {
+    TestEnvironment env;
+    start(env, "a(b) a(b)\r\n");
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    auto* pattern = bar()->findChild<QCheckBox*>(QStringLiteral("regularExpression"));
+    pattern->click();
+    QTest::keyClicks(findText(), QStringLiteral("a("));
+    QVERIFY2(status().startsWith(QStringLiteral("Bad regular expression: ")), qPrintable(status()));
+    QVERIFY(status().contains(QStringLiteral("at character 3")));
+    const QString before = selection();
+    press(findText(), Qt::Key_Return);
+    press(findText(), Qt::Key_F3);
+    QCOMPARE(selection(), before);
+    press(findText(), Qt::Key_Backspace);
+    QTest::keyClicks(findText(), QStringLiteral("\\(b\\)"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 2"));
+    QCOMPARE(selection(), QStringLiteral("0:a(b)"));
+    // A text that is a bad pattern is found as it stands without the box.
+    QTest::keyClicks(findText(), QStringLiteral("("));
+    QVERIFY(status().startsWith(QStringLiteral("Bad regular expression: ")));
+    pattern->click();
+    QTRY_COMPARE(status(), QStringLiteral("No matches"));
+}
+
+void FindBarTest::replaceOneAtATime() {
+    TestEnvironment env;
+    start(env, "cat cat dog cat\r\n");
+    press(code(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(bar()->isVisible());
+    QVERIFY(replaceText()->isVisible());
+    QTest::keyClicks(findText(), QStringLiteral("cat"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
+    replaceText()->setFocus();
+    QTest::keyClicks(replaceText(), QStringLiteral("cow"));
+    auto* replace = bar()->findChild<QPushButton*>(QStringLiteral("replaceOne"));
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCOMPARE(editing()->text(), QStringLiteral("cow cat dog cat\n"));
+    QCOMPARE(selection(), QStringLiteral("4:cat")); // the next match, ready
+    press(replaceText(), Qt::Key_Return);           // Enter in the replace box replaces too
+    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cat\n"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 1"));
+    // A selection that is no match is only a place to look from.
+    code()->SendScintilla(Sci::SCI_SETSEL, 8UL, 11L); // "dog"
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cat\n"));
+    QCOMPARE(selection(), QStringLiteral("12:cat"));
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cow\n"));
+    // Each replacement is a step of undo of its own.
+    press(code(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cat\n"));
+}
+
+void FindBarTest::replaceAllIsOneStepOfUndo() {
+    TestEnvironment env;
+    start(env, "x = 1;\r\ny = 22;\r\nz = 333;\r\n");
+    press(code(), Qt::Key_R, Qt::ControlModifier);
+    bar()->findChild<QCheckBox*>(QStringLiteral("regularExpression"))->click();
+    QTest::keyClicks(findText(), QStringLiteral("(\\w) = (\\d+)"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
+    QTest::keyClicks(replaceText(), QStringLiteral("$2 = \\1"));
+    QTest::mouseClick(bar()->findChild<QPushButton*>(QStringLiteral("replaceAll")), Qt::LeftButton);
+    const QString replaced = QStringLiteral("1 = x;\n22 = y;\n333 = z;\n");
+    QCOMPARE(editing()->text(), replaced);
+    QTRY_COMPARE(status(), QStringLiteral("No matches, replaced 3 matches"));
+    QVERIFY(editing()->isModified());
+    press(code(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editing()->text(), QStringLiteral("x = 1;\ny = 22;\nz = 333;\n"));
+    press(code(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editing()->text(), replaced);
+    press(code(), Qt::Key_Z, Qt::ControlModifier);
+    press(code(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editing()->text(), replaced);
+}
+
+// Every match is marked; a match typed later is marked once the text rests a moment.
+void FindBarTest::marksFollowTheText() {
+    TestEnvironment env;
+    start(env, "key x key y key\r\n");
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findText(), QStringLiteral("key"));
+    waitForCount();
+    for (long at : {0L, 6L, 12L})
+        QVERIFY(markedAt(at) && markedAt(at + 2));
+    QVERIFY(!markedAt(4));
+    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    code()->setFocus();
+    QTest::keyClicks(code(), QStringLiteral(" key"));
+    QTRY_COMPARE(status(), QStringLiteral("4 matches"));
+    waitForCount();
+    QVERIFY(markedAt(17));
+    press(findText(), Qt::Key_Escape);
+    for (long at : {0L, 6L, 12L, 17L})
+        QVERIFY(!markedAt(at));
+}
+
+// The bar belongs to the editing pane: floated, the pane takes it along.
+void FindBarTest::goesWithTheFloatingPane() {
+    TestEnvironment env;
+    start(env, "one two one\r\n");
+    KYVProgram->findChild<QAction*>(QStringLiteral("Movethewindow1"))->trigger();
+    QTest::mouseClick(code()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    FloatingWindow* window = FloatingWindow::of(editing());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    code()->setFocus();
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar()->isVisible());
+    QCOMPARE(bar()->window(), window);
+    QTest::keyClicks(findText(), QStringLiteral("one"));
+    QTRY_COMPARE(status(), QStringLiteral("1 of 2"));
+}
+
+// F3 with nothing to look for opens the bar for it.
+void FindBarTest::findNextWithoutAFindText() {
+    TestEnvironment env;
+    start(env, "abc\r\n");
+    press(code(), Qt::Key_F3);
+    QVERIFY(bar()->isVisible());
+    QCOMPARE(focused(), findText());
+    QCOMPARE(status(), QString());
+}
+
+QTEST_MAIN(FindBarTest)
+#include "tst_findbar.moc"

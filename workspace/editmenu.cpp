@@ -1,0 +1,193 @@
+// Edit menu: undo and the clipboard, find and replace in the document, Go to Line and
+// Toggle Comment; and what makes the editing pane an everyday editor: a fixed-width font,
+// line numbers, the find bar and indentation as the author types.
+
+#include "platform/editor/findbar.h"
+#include "platform/editor/indentation.h"
+#include "platform/editor/linecomment.h"
+#include "platform/editor/plaintextpane.h"
+#include "platform/richtext/richtextpane.h"
+#include "platform/widgets/floatingwindow.h"
+#include "platform/widgets/gotolinedialog.h"
+#include "workspace/sorrelby.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QTextEdit>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The desktop's fixed-width font, `pixels` high.
+QFont fixedWidthFont(int pixels) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+void TKYVProgram::setUpEditing() {
+    // Text aligned in columns lines up.
+    ui.editingtext->setFont(fixedWidthFont(font().pixelSize()));
+    ui.editingtext->setLineNumbersShown(true);
+    new Indentation(ui.editingtext);
+    findBar = new FindBar(ui.editingtext);
+    // The bar in the window's font, every part of it set, so that none comes from the pane.
+    QFont barFont = font();
+    barFont.setFamily(barFont.family());
+    barFont.setStyleHint(QFont::AnyStyle);
+    barFont.setFixedPitch(false);
+    findBar->setFont(barFont);
+    goToLineDialog = new GoToLineDialog(this);
+    ui.Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    m_editTarget = ui.editingtext;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget()) {
+            if (auto* pane = qobject_cast<TextPane*>(w)) {
+                if (paneByName(pane->objectName()) == pane)
+                    m_editTarget = pane;
+                break;
+            }
+        }
+        updateEditMenu();
+    });
+    connect(ui.Edit1, &QMenu::aboutToShow, this, [this] { updateEditMenu(true); });
+    connect(ui.editingtext->codeEditor(), &QsciScintillaBase::SCN_UPDATEUI, this,
+            [this] { updateEditMenu(); });
+    for (const PaneRow& row : kPaneTable) {
+        if (auto* rich = qobject_cast<RichTextPane*>(paneOf(row)))
+            connect(rich->richEditor(), &QTextEdit::selectionChanged, this,
+                    [this] { updateEditMenu(); });
+    }
+    updateEditMenu();
+}
+
+TextPane* TKYVProgram::editTarget() const {
+    return m_editTarget ? m_editTarget.data() : ui.editingtext;
+}
+
+void TKYVProgram::updateEditMenu(bool askClipboard) {
+    TextPane* target = editTarget();
+    QsciScintilla* code = ui.editingtext->codeEditor();
+    const bool document = !ui.editingtext->isReadOnly();
+    const bool editing = target == ui.editingtext && document;
+    ui.Undo1->setEnabled(editing && code->isUndoAvailable());
+    ui.Redo1->setEnabled(editing && code->isRedoAvailable());
+    ui.Cut1->setEnabled(editing && code->hasSelectedText());
+    ui.Copy1->setEnabled(target == ui.editingtext ? code->hasSelectedText()
+                                                  : target->selLength() > 0);
+    bool paste = editing;
+    // Asked only as the menu opens: a key asks nothing of the clipboard, and pasting
+    // nothing does nothing.
+    if (paste && askClipboard) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        paste = data && data->hasText();
+    }
+    ui.Paste1->setEnabled(paste);
+    const auto* rich = qobject_cast<RichTextPane*>(target);
+    ui.SelectAll1->setEnabled(target == ui.editingtext
+                                  ? code->SendScintilla(Sci::SCI_GETLENGTH) > 0
+                                  : (rich && rich->isBuildPending()) || target->textLength() > 0);
+    ui.Replace1->setEnabled(document);
+    ui.ToggleComment1->setEnabled(editing);
+}
+
+void TKYVProgram::showEditingPane() {
+    if (ui.editingtext->isHidden())
+        FloatingWindow::showPane(ui.editingtext);
+}
+
+void TKYVProgram::Undo1Click() {
+    ui.editingtext->codeEditor()->undo();
+    updateEditMenu();
+}
+
+void TKYVProgram::Redo1Click() {
+    ui.editingtext->codeEditor()->redo();
+    updateEditMenu();
+}
+
+void TKYVProgram::Cut1Click() {
+    ui.editingtext->codeEditor()->cut();
+    updateEditMenu();
+}
+
+void TKYVProgram::Copy1Click() {
+    TextPane* target = editTarget();
+    if (target == ui.editingtext) {
+        ui.editingtext->codeEditor()->copy();
+        return;
+    }
+    const QString selected = target->selectedText();
+    if (!selected.isEmpty())
+        QGuiApplication::clipboard()->setText(selected);
+}
+
+void TKYVProgram::Paste1Click() {
+    ui.editingtext->codeEditor()->paste();
+    updateEditMenu();
+}
+
+void TKYVProgram::SelectAll1Click() {
+    TextPane* target = editTarget();
+    if (target == ui.editingtext) {
+        ui.editingtext->codeEditor()->selectAll();
+    } else if (auto* rich = qobject_cast<RichTextPane*>(target)) {
+        rich->build();
+        rich->richEditor()->selectAll();
+    }
+    updateEditMenu();
+}
+
+void TKYVProgram::Find1Click() {
+    showEditingPane();
+    findBar->showFind();
+}
+
+void TKYVProgram::FindNext1Click() {
+    showEditingPane();
+    findBar->findNext();
+    if (!findBar->isVisible())
+        ui.editingtext->setFocus();
+}
+
+void TKYVProgram::FindPrevious1Click() {
+    showEditingPane();
+    findBar->findPrevious();
+    if (!findBar->isVisible())
+        ui.editingtext->setFocus();
+}
+
+void TKYVProgram::Replace1Click() {
+    showEditingPane();
+    findBar->showReplace();
+}
+
+void TKYVProgram::GoToLine1Click() {
+    showEditingPane();
+    QsciScintilla* code = ui.editingtext->codeEditor();
+    const long lines = code->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const long current =
+        code->SendScintilla(Sci::SCI_LINEFROMPOSITION, code->SendScintilla(Sci::SCI_GETCURRENTPOS));
+    const qint64 line = goToLineDialog->ask(lines, current + 1);
+    if (line <= 0)
+        return;
+    const long start =
+        code->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    ui.editingtext->selectBytes(start, start);
+    ui.editingtext->setFocus();
+}
+
+void TKYVProgram::ToggleComment1Click() {
+    toggleLineComment(ui.editingtext->codeEditor());
+    updateEditMenu();
+}
