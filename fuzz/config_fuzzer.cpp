@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Files files(bytes);
     const Lists lists;
     ParsedConfig parsed = parseConfig(bytes, QStringLiteral("/fuzz/Config.cpp"), &files);
+    for (std::uint32_t i = 0; i < parsed.tree.size(); ++i)
+        if (parsed.tree.next(i) <= i || parsed.tree.next(i) > parsed.tree.size())
+            __builtin_trap(); // a class whose body does not lie after it
     for (const ConfigFault& fault : checkConfig(parsed, &lists)) {
         if (fault.position < 0 || fault.position + fault.length > bytes.size())
             __builtin_trap(); // a mark outside the text

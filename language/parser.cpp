@@ -331,6 +331,7 @@ void Parser::semicolon(std::uint32_t node, const SyntaxToken& last, const QStrin
 
 void Parser::classStatement(const SyntaxToken& keyword) {
     const std::uint32_t node = addNode(Kind::Class, keyword);
+    m_tree.node(node).link = node + 1; // no body, unless a block follows
     const SyntaxToken& nameToken = m_tokens.peek();
     if (nameToken.kind != TokenKind::Word || nameToken.isWord("class") ||
         ConfigSyntax::classOf(static_cast<unsigned char>(nameToken.data[0])) !=
