@@ -10,7 +10,8 @@
 # two seconds here. Memory is counted for the whole process, whose own base grows to about
 # 300 MB as the corpus grows, so 1 GB; and 5 s, with no single allocation of 160 MB or more.
 # The config language reads inputs of up to 64 KB, each included again as two files: a
-# second and 512 MB are far above what it takes, and no allocation comes near 64 MB. The
+# second is far above what it takes, and no allocation comes near 64 MB; the process as a
+# whole, with the corpus and the sanitizer's quarantine, stays under 1 GB. The
 # file-size and time aims of a normal build are checked by the tests and benchmarks, not here.
 set -euo pipefail
 seconds="${1:-60}"
@@ -43,4 +44,4 @@ fuzz() {
 }
 
 fuzz rtf_fuzzer fuzz/corpus/rtf fuzz/rtf.dict 5 1024 160
-fuzz config_fuzzer fuzz/corpus/config fuzz/config.dict 1 512 64
+fuzz config_fuzzer fuzz/corpus/config fuzz/config.dict 1 1024 64

@@ -65,8 +65,8 @@ QStringList enabledItems() {
     return enabled;
 }
 
-const QStringList kAlways{"SelectAll1",    "Find1",    "FindNext1",
-                          "FindPrevious1", "Replace1", "GoToLine1"};
+const QStringList kAlways{"SelectAll1", "Find1",     "FindNext1", "FindPrevious1",
+                          "Replace1",   "GoToLine1", "GoToClass1"};
 
 // The line the caret is on (from 1), and whether it is in view.
 int caretLine() {
@@ -137,8 +137,10 @@ void EditMenuTest::itemsAndKeys() {
         {"FindPrevious1", "Find Previous", {QKeySequence(QStringLiteral("Shift+F3"))}},
         {"Replace1", "Replace...", {QKeySequence(QStringLiteral("Ctrl+R"))}},
         {"GoToLine1", "Go to Line...", {QKeySequence(QStringLiteral("Ctrl+G"))}},
+        {"GoToClass1", "Go to Class...", {QKeySequence(QStringLiteral("Ctrl+Shift+O"))}},
         {nullptr, nullptr, {}},
         {"ToggleComment1", "Toggle Comment", {QKeySequence(QStringLiteral("Ctrl+/"))}},
+        {"QuickFix1", "Quick Fix", {QKeySequence(QStringLiteral("Ctrl+."))}},
     };
     const QList<QAction*> shown = KYVProgram->ui.Edit1->actions();
     QCOMPARE(shown.size(), qsizetype(std::size(items)));

@@ -77,7 +77,8 @@ private slots:
 
     void quickFixAppliedAndUndone_data();
     void quickFixAppliedAndUndone();
-    void quickFixFromThePopupMenu();
+    void quickFixFromAMenu_data();
+    void quickFixFromAMenu();
     void goToClass();
     void propertyNamesOffered();
     void includedFilesFromTheDocumentsFolder();
@@ -134,27 +135,36 @@ void LanguageCommandsTest::quickFixAppliedAndUndone() {
 
 // The pop-up menu names the mend at the caret and applies it; where there is none it is
 // greyed.
-void LanguageCommandsTest::quickFixFromThePopupMenu() {
+void LanguageCommandsTest::quickFixFromAMenu_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("the editing pane's pop-up menu") << QStringLiteral("editingtextpopup");
+    QTest::newRow("the Edit menu") << QStringLiteral("Edit1");
+}
+
+// As a menu opens, Quick Fix names the mend at the caret, or is greyed when there is none.
+void LanguageCommandsTest::quickFixFromAMenu() {
+    QFETCH(QString, menu);
     TestEnvironment env;
     ModalAnswerer answerer;
     const QByteArray document = "class A {\n    speed = 2\n};\n";
     env.writeFile(QStringLiteral("Config.cpp"), document);
     start(env);
     open(env.path(QStringLiteral("Config.cpp")));
-    QMenu* popup = KYVProgram->findChild<QMenu*>(QStringLiteral("editingtextpopup"));
-    QVERIFY(popup);
+    QMenu* shown = KYVProgram->findChild<QMenu*>(menu);
+    QVERIFY(shown);
+    QVERIFY(shown->actions().contains(KYVProgram->QuickFix1));
 
     caretAt(0);
-    QMetaObject::invokeMethod(popup, "aboutToShow");
+    emit shown->aboutToShow();
     QVERIFY(!KYVProgram->QuickFix1->isEnabled());
-    QMetaObject::invokeMethod(popup, "aboutToHide");
+    emit shown->aboutToHide();
 
     caretAt(long(document.indexOf("2")));
-    emit popup->aboutToShow();
+    emit shown->aboutToShow();
     QVERIFY(KYVProgram->QuickFix1->isEnabled());
     QCOMPARE(KYVProgram->QuickFix1->text(), QStringLiteral("Quick Fix: Add ;"));
     KYVProgram->QuickFix1->trigger();
-    emit popup->aboutToHide();
+    emit shown->aboutToHide();
     QCOMPARE(text(), QByteArray("class A {\n    speed = 2;\n};\n"));
 }
 

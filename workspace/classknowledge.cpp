@@ -80,20 +80,31 @@ void TKYVProgram::setUpLanguageCommands() {
     connect(GoToClass1, &QAction::triggered, this,
             [this] { runGuarded([this] { GoToClass1Click(); }); });
 
-    // The editing pane's pop-up menu names the mend at the caret, when there is one.
-    QMenu* popup = ui.editingtext->popupMenu();
-    if (!popup)
-        return;
-    popup->addSeparator();
-    popup->addAction(QuickFix1);
-    connect(popup, &QMenu::aboutToShow, this, [this] {
+    // The Edit menu holds both; it and the editing pane's pop-up menu name the mend at the
+    // caret, when there is one.
+    const QList<QAction*> editItems = ui.Edit1->actions();
+    const qsizetype afterGoToLine = editItems.indexOf(ui.GoToLine1) + 1;
+    ui.Edit1->insertAction(afterGoToLine < editItems.size() ? editItems[afterGoToLine] : nullptr,
+                           GoToClass1);
+    ui.Edit1->addAction(QuickFix1);
+    nameQuickFixIn(ui.Edit1);
+    if (QMenu* popup = ui.editingtext->popupMenu()) {
+        popup->addSeparator();
+        popup->addAction(QuickFix1);
+        nameQuickFixIn(popup);
+    }
+}
+
+void TKYVProgram::nameQuickFixIn(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, [this] {
         const long caret =
             ui.editingtext->codeEditor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-        const QuickFix fix = codeChecks->fixAt(caret);
+        const QuickFix fix = ui.editingtext->isReadOnly() ? QuickFix() : codeChecks->fixAt(caret);
         QuickFix1->setText(fix.isValid() ? tr("Quick Fix: %1").arg(fix.title) : tr("Quick Fix"));
         QuickFix1->setEnabled(fix.isValid());
     });
-    connect(popup, &QMenu::aboutToHide, this, [this] {
+    // The key works whenever the menus are closed: with no mend at the caret it does nothing.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
         QuickFix1->setText(tr("Quick Fix"));
         QuickFix1->setEnabled(true);
     });

@@ -141,6 +141,8 @@ public:
     // in the editing pane's pop-up menu) and Go to class (Ctrl+Shift+O).
     void setUpLanguageCommands();
     void QuickFix1Click();
+    // As `menu` opens, Quick Fix names the mend at the caret, or is greyed when there is none.
+    void nameQuickFixIn(QMenu* menu);
     void GoToClass1Click();
 
     // The editing pane as an everyday editor: a fixed-width font, line numbers, the find
