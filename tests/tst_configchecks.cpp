@@ -155,8 +155,7 @@ void ConfigChecksTest::marks_data() {
         {"E 1:9 A base class name is expected after :."});
     row("heads cut short, then a base the block lacks",
         "class {\n};\nclass A : {\n};\nclass B : BulletBase {};\n",
-        {"E 1:1 A class needs a name after class.",
-         "E 3:9 A base class name is expected after :.",
+        {"E 1:1 A class needs a name after class.", "E 3:9 A base class name is expected after :.",
          "E 5:11 BulletBase is not declared here: add class BulletBase; above."});
     row("one fault, one mark", "class A {\n  speed 900\n  a = 1\n};\n",
         {"E 2:3 = expected after speed.", "E 3:7 " + kValue});

@@ -101,8 +101,8 @@ void LanguageCommandsTest::quickFixAppliedAndUndone_data() {
         << QByteArray("class BulletBase;\nclass MyShell : BulletBse {};\n") << QByteArray(": Bul")
         << QByteArray("class BulletBase;\nclass MyShell : BulletBase {};\n");
     QTest::newRow("declare the base at the top of the block")
-        << QByteArray(
-               "class AmmoClasses\n{\n    class AmmoBase;\n    class MyBullet : BulletBase {};\n};\n")
+        << QByteArray("class AmmoClasses\n{\n    class AmmoBase;\n    class MyBullet : BulletBase "
+                      "{};\n};\n")
         << QByteArray(": Bullet")
         << QByteArray("class AmmoClasses\n{\n    class BulletBase;\n    class AmmoBase;\n"
                       "    class MyBullet : BulletBase {};\n};\n");
