@@ -124,8 +124,17 @@ void DocumentClasses::beforeChange(qsizetype from, qsizetype to) {
     if (first > 0 && from == m_lines.lineStart(first))
         --first;
     const qsizetype last = m_lines.lineOf(to);
-    for (qsizetype line = first; line <= last; ++line)
-        uncount(line);
+    if (last - first > kForgetLines) {
+        // Taking back the names of so many lines would hold the editor as long as reading
+        // them: every name is forgotten instead, and the whole text read again in steps.
+        m_names.clear();
+        m_states.assign(m_states.size(), 0);
+        m_dirty.clear();
+        m_dirty[0] = 0;
+    } else {
+        for (qsizetype line = first; line <= last; ++line)
+            uncount(line);
+    }
     m_pending = {first, last - first, m_lines.lineCount()};
 }
 

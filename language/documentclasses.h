@@ -70,6 +70,9 @@ public:
 private:
     static constexpr std::uint8_t kCounted = 0x80; // the line's names are in m_names
     static constexpr std::uint8_t kStateMask = 0x0F;
+    // A change over more lines than this makes the whole text read again, in steps, rather
+    // than each of its lines' names taken back at once.
+    static constexpr qsizetype kForgetLines = 16384;
 
     // The bytes [from, to) of the text are about to change.
     void beforeChange(qsizetype from, qsizetype to);

@@ -92,6 +92,7 @@ private slots:
     void documentClasses_data();
     void documentClasses();
     void editsKeepTheDocumentCurrent();
+    void aChangeOverManyLines();
     void documentFollowedThroughTypingUndoNewAndOpen();
     void headsAndStyles();
     void completionOrder();
@@ -271,6 +272,33 @@ void ClassIndexTest::editsKeepTheDocumentCurrent() {
         const ReadDocument afresh(editorText(editor));
         QCOMPARE(namesOf(followed.index().document()), namesOf(afresh.classes));
     }
+}
+
+// A change over more lines than are taken back one by one (Replace All over a big document,
+// or its undo): the names are read again from the whole text, and come out the same.
+void ClassIndexTest::aChangeOverManyLines() {
+    PlainTextPane pane;
+    EditorClassIndex followed(&pane, QStringList());
+    QByteArray text;
+    for (int n = 0; n < 40000; ++n)
+        text += "class C" + QByteArray::number(n) + " : Base {};\n";
+    pane.setText(QString::fromLatin1(text));
+    QsciScintilla& editor = *pane.codeEditor();
+    followed.readAll();
+    QCOMPARE(namesOf(followed.index().document()).size(), 40000);
+
+    const QByteArray middle = "/* gone */\nclass Middle;\n";
+    editor.SendScintilla(Sci::SCI_SETTARGETRANGE, 100UL, long(text.size() - 100));
+    editor.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(middle.size()),
+                         middle.constData());
+    followed.readAll();
+    QCOMPARE(namesOf(followed.index().document()),
+             namesOf(ReadDocument(editorText(editor)).classes));
+    editor.SendScintilla(Sci::SCI_UNDO);
+    followed.readAll();
+    QCOMPARE(namesOf(followed.index().document()),
+             namesOf(ReadDocument(editorText(editor)).classes));
+    QCOMPARE(namesOf(followed.index().document()).size(), 40000);
 }
 
 // In the program, the document's classes follow typing, undo, New and Open.
