@@ -3,7 +3,7 @@
 // the same text; the same for regular expressions; Replace All of 100,000 matches, painted,
 // beside building the replaced text with std::string alone; Go to Line 1,000,000, painted,
 // beside painting the pane where it is. Then the longest time the program is busy at a
-// stretch while every match of a common word is counted and marked.
+// stretch while every match of a common word is counted and those in view marked.
 
 #include "benchedits.h"
 #include "benchratios.h"
@@ -370,7 +370,7 @@ void longestPause() {
         if (!counted && f.find->isCounted())
             counted = clock.elapsed();
     }
-    std::printf("\n%lld matches of \"%s\": counted after %lld ms, all marked after %lld ms; a "
+    std::printf("\n%lld matches of \"%s\": counted after %lld ms, done after %lld ms; a "
                 "match in view marked before the first pass of the event loop: %s\n",
                 static_cast<long long>(f.find->matchCount()), kCommon.constData(),
                 static_cast<long long>(counted), static_cast<long long>(clock.elapsed()),

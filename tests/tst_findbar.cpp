@@ -85,6 +85,7 @@ private slots:
     void replaceOneAtATime();
     void replaceAllIsOneStepOfUndo();
     void marksFollowTheText();
+    void matchesComeIntoViewMarked();
     void goesWithTheFloatingPane();
     void findNextWithoutAFindText();
 };
@@ -314,6 +315,32 @@ void FindBarTest::marksFollowTheText() {
     press(findText(), Qt::Key_Escape);
     for (long at : {0L, 6L, 12L, 17L})
         QVERIFY(!markedAt(at));
+}
+
+// A match far below is marked as it comes into view, and again after an edit above it.
+void FindBarTest::matchesComeIntoViewMarked() {
+    TestEnvironment env;
+    QByteArray document;
+    for (int line = 0; line < 5000; ++line)
+        document += "filler line\r\n";
+    document += "needle\r\n";
+    start(env, document);
+    const long last = long(editing()->text().toUtf8().indexOf("needle"));
+    press(code(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findText(), QStringLiteral("needle"));
+    waitForCount();
+    QCOMPARE(status(), QStringLiteral("1 of 1"));
+    code()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 4990UL);
+    code()->viewport()->repaint();
+    QVERIFY(markedAt(last) && markedAt(last + 5));
+
+    code()->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "x");
+    code()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 0UL);
+    waitForCount();
+    code()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 4990UL);
+    code()->viewport()->repaint();
+    QVERIFY(markedAt(last + 1) && markedAt(last + 6));
+    QVERIFY(!markedAt(last));
 }
 
 // The bar belongs to the editing pane: floated, the pane takes it along.

@@ -16,8 +16,6 @@ using Sci = QsciScintillaBase;
 
 // Bytes of the text searched between two looks at the clock.
 constexpr qsizetype kScanBytes = 1024 * 1024;
-// Matches marked between two looks at the clock.
-constexpr size_t kMarksBetweenLooks = 256;
 // Bytes around the view that are searched at once: the lines in view, unless they are
 // longer than this.
 constexpr long kViewBytes = 1024 * 1024;
@@ -44,10 +42,10 @@ DocumentFind::DocumentFind(PlainTextPane* pane)
     m_recount.setInterval(kRecountPause);
     connect(&m_recount, &QTimer::timeout, this, &DocumentFind::restart);
     connect(pane, &PlainTextPane::textChanged, this, &DocumentFind::textChanged);
-    // A scroll while matches are still being marked: those come into view marked at once.
+    // Matches come into view marked.
     connect(pane->codeEditor(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if ((updated & (Sci::SC_UPDATE_V_SCROLL | Sci::SC_UPDATE_H_SCROLL)) &&
-            (m_state == State::Counting || m_state == State::Marking))
+            m_state != State::Idle)
             markInView();
     });
 }
@@ -84,7 +82,6 @@ void DocumentFind::restart() {
     m_matches.clear();
     m_matches.shrink_to_fit();
     m_scanned = 0;
-    m_marked = 0;
     if (!m_finder || !m_marking) {
         m_state = State::Idle;
         emit countChanged();
@@ -104,7 +101,6 @@ void DocumentFind::textChanged() {
     m_steps.stop();
     m_matches.clear();
     m_scanned = 0;
-    m_marked = 0;
     const bool wasCounted = isCounted();
     m_state = State::Counting;
     m_recount.start();
@@ -116,34 +112,22 @@ void DocumentFind::step() {
     QElapsedTimer clock;
     clock.start();
     const SplitText all = text();
-    if (m_state == State::Counting) {
-        while (m_scanned <= all.size() && clock.elapsed() < kStepMilliseconds) {
-            m_scanned = m_finder->scan(
-                all, m_scanned, m_scanned + kScanBytes, [this](const TextMatch& match) {
-                    m_matches.push_back({qint32(match.start), qint32(match.end)});
-                    return true;
-                });
-        }
-        if (m_scanned <= all.size()) {
-            m_steps.start();
-            return;
-        }
-        m_state = State::Marking;
-        emit countChanged();
+    while (m_scanned <= all.size() && clock.elapsed() < kStepMilliseconds) {
+        m_scanned =
+            m_finder->scan(all, m_scanned, m_scanned + kScanBytes, [this](const TextMatch& match) {
+                m_matches.push_back({qint32(match.start), qint32(match.end)});
+                return true;
+            });
     }
-    if (m_state == State::Marking) {
-        send(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kIndicator));
-        while (m_marked < m_matches.size() && clock.elapsed() < kStepMilliseconds) {
-            const size_t stop = std::min(m_matches.size(), m_marked + kMarksBetweenLooks);
-            for (; m_marked < stop; ++m_marked)
-                markRange(m_matches[m_marked].start, m_matches[m_marked].end);
-        }
-        if (m_marked < m_matches.size()) {
-            m_steps.start();
-            return;
-        }
-        m_state = State::Done;
+    if (m_scanned <= all.size()) {
+        m_steps.start();
+        return;
     }
+    m_state = State::Done;
+    // Marks left by edits on text that no longer matches go; those in view are marked.
+    clearMarks();
+    markInView();
+    emit countChanged();
 }
 
 void DocumentFind::clearMarks() {

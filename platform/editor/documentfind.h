@@ -10,12 +10,12 @@
 class PlainTextPane;
 
 // Find and replace in a code editor's document. Every match of the find text is marked
-// while marking is on: those in view at once, then, a few milliseconds of work at a time
-// while the program is idle, all of them are counted and the rest marked, so that a key is
-// never held up by a big document. The count is taken again a moment after the text
-// changes. Find Next and Previous select the next or the last match from the selection,
-// round from one end of the text to the other; Replace puts a replacement in place of the
-// selected match, Replace All in place of every match as one step of undo.
+// while marking is on, as it comes into view: those in view at once, while, a few
+// milliseconds of work at a time when the program is idle, all of them are counted, so that a
+// key is never held up by a big document. Matches never seen cost the editor nothing. The count is
+// taken again a moment after the text changes. Find Next and Previous select the next or the last
+// match from the selection, round from one end of the text to the other; Replace puts a replacement
+// in place of the selected match, Replace All in place of every match as one step of undo.
 class DocumentFind : public QObject {
     Q_OBJECT
 public:
@@ -63,8 +63,8 @@ public:
     qsizetype replaceAll(const QString& with);
 
     // Whether every match is counted, in the text as it is now.
-    bool isCounted() const { return m_state == State::Marking || m_state == State::Done; }
-    // Whether every match is counted and marked.
+    bool isCounted() const { return m_state == State::Done; }
+    // Whether every match is counted, and those in view marked.
     bool isDone() const { return m_state == State::Done || m_state == State::Idle; }
     qsizetype matchCount() const { return qsizetype(m_matches.size()); }
     // The place of the selected match among all (from 1), or 0 when the selection is no
@@ -79,7 +79,6 @@ private:
     enum class State {
         Idle,     // nothing to look for, or marking off
         Counting, // counting the matches
-        Marking,  // counted, marking the rest
         Done,
     };
     struct Match {
@@ -92,8 +91,6 @@ private:
     void restart();
     void textChanged();
     void step();
-    void countStep();
-    void markStep();
     void clearMarks();
     void markRange(long start, long end);
     // Marks the matches that lie in view now.
@@ -109,7 +106,6 @@ private:
     State m_state = State::Idle;
     std::vector<Match> m_matches;
     qsizetype m_scanned = 0; // where the count goes on
-    size_t m_marked = 0;     // matches marked so far, in order
     QTimer m_steps;
     QTimer m_recount;
 };
