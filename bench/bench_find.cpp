@@ -257,16 +257,16 @@ void StdStringReplaceFloor(benchmark::State& state) {
     }
 }
 
-// The replaced text alone, from the editor's buffer: what Replace All builds before it puts
-// it in place.
-void ReplacedTextAlone(benchmark::State& state) {
+// The matches and their replacements alone, from the editor's buffer: what Replace All
+// lists before it puts them in place.
+void ReplacementsAlone(benchmark::State& state) {
     Fixture& f = fixture();
     const auto finder = TextFinder::make(QString::fromLatin1(kWord), {true, false, false});
     const Replacement replacement(QString::fromLatin1(kReplacement), false);
     for (auto _ : state) {
         const auto [first, second] = f.pane->utf8Pieces();
-        const ReplacedText replaced = replaceAll(SplitText(first, second), *finder, replacement);
-        benchmark::DoNotOptimize(replaced.text.data());
+        const Replacements all = replacementsOf(SplitText(first, second), *finder, replacement);
+        benchmark::DoNotOptimize(all.bytes.data());
     }
 }
 
@@ -334,7 +334,7 @@ BENCHMARK(MemmemWordFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(MemmemCommonWordFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(ReplaceAll100k50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(StdStringReplaceFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ReplacedTextAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ReplacementsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(GoToLine1M50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(GoToLineCommand1M50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(PaneRepaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
                    {"CountPattern50MB", "MemmemWordFloor"},
                    {"CountCommonPattern50MB", "MemmemCommonWordFloor"},
                    {"ReplaceAll100k50MB", "StdStringReplaceFloor"},
-                   {"ReplacedTextAlone", "StdStringReplaceFloor"},
+                   {"ReplacementsAlone", "StdStringReplaceFloor"},
                    {"GoToLine1M50MB", "PaneRepaintFloor"},
                    {"GoToLineCommand1M50MB", "PaneRepaintFloor"}});
     longestPause();

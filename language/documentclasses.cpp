@@ -127,15 +127,19 @@ void DocumentClasses::beforeChange(qsizetype from, qsizetype to) {
     if (last - first > kForgetLines) {
         // Taking back the names of so many lines would hold the editor as long as reading
         // them: every name is forgotten instead, and the whole text read again in steps.
-        m_names.clear();
-        m_states.assign(m_states.size(), 0);
-        m_dirty.clear();
-        m_dirty[0] = 0;
+        forgetAll();
     } else {
         for (qsizetype line = first; line <= last; ++line)
             uncount(line);
     }
     m_pending = {first, last - first, m_lines.lineCount()};
+}
+
+void DocumentClasses::forgetAll() {
+    m_names.clear();
+    m_states.assign(m_states.size(), 0);
+    m_dirty.clear();
+    m_dirty[0] = 0;
 }
 
 void DocumentClasses::markDirty(qsizetype line, int state) {
@@ -161,16 +165,21 @@ void DocumentClasses::settle() {
     m_states.erase(size_t(first + 1), size_t(change.replaced));
     m_states.insert(size_t(first + 1), size_t(change.replaced + delta), 0);
     // Lines to read from, below the change, move with it; those inside it fall to its
-    // first line, read from anyway.
-    std::map<qsizetype, int> moved;
-    for (const auto& [line, state] : m_dirty) {
-        if (line <= first)
-            moved.emplace(line, state);
-        else if (line > first + change.replaced)
-            moved.emplace(line + delta, state);
+    // first line, read from anyway. Those above it stay: many changes one after another
+    // cost each only the lines to read from below it.
+    const auto below = m_dirty.upper_bound(first + change.replaced);
+    m_dirty.erase(m_dirty.upper_bound(first), below);
+    if (delta != 0 && below != m_dirty.end()) {
+        const std::vector<std::pair<qsizetype, int>> moved(below, m_dirty.end());
+        m_dirty.erase(below, m_dirty.end());
+        for (const auto& [line, state] : moved)
+            m_dirty.emplace_hint(m_dirty.end(), line + delta, state);
     }
-    m_dirty = std::move(moved);
     markDirty(first, -1);
+    // Changes by the thousand with no reading between (Replace All, or its undo): the whole
+    // text is read again rather than each change's lines moved past all the others.
+    if (m_dirty.size() > kForgetPlaces)
+        forgetAll();
 }
 
 int DocumentClasses::startState(qsizetype line) {

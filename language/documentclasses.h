@@ -73,6 +73,8 @@ private:
     // A change over more lines than this makes the whole text read again, in steps, rather
     // than each of its lines' names taken back at once.
     static constexpr qsizetype kForgetLines = 16384;
+    // More places to read again from than this, and the whole text is read again.
+    static constexpr size_t kForgetPlaces = 4096;
 
     // The bytes [from, to) of the text are about to change.
     void beforeChange(qsizetype from, qsizetype to);
@@ -84,6 +86,8 @@ private:
     void uncount(qsizetype line);
     // The state line `line` begins in, from the line before it.
     int startState(qsizetype line);
+    // Every name forgotten and every line to be read again, from the first.
+    void forgetAll();
     void markDirty(qsizetype line, int state);
 
     const DocumentLines& m_lines;

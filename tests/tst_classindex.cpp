@@ -299,6 +299,23 @@ void ClassIndexTest::aChangeOverManyLines() {
     QCOMPARE(namesOf(followed.index().document()),
              namesOf(ReadDocument(editorText(editor)).classes));
     QCOMPARE(namesOf(followed.index().document()).size(), 40000);
+
+    // Thousands of small changes with no reading between, from the end of the text up, each
+    // moving the lines below it: a class split over two lines, another one made.
+    editor.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    for (int n = 39999; n >= 30000; --n) {
+        const long line =
+            editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(n));
+        editor.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(line + 6),
+                             n % 2 ? "\n" : "D");
+    }
+    editor.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    followed.readAll();
+    QCOMPARE(namesOf(followed.index().document()),
+             namesOf(ReadDocument(editorText(editor)).classes));
+    editor.SendScintilla(Sci::SCI_UNDO);
+    followed.readAll();
+    QCOMPARE(namesOf(followed.index().document()).size(), 40000);
 }
 
 // In the program, the document's classes follow typing, undo, New and Open.

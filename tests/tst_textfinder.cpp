@@ -353,7 +353,7 @@ void TextFinderTest::replaces_data() {
                                    << "y" << QByteArray("abc") << 0;
 }
 
-// Replace All's text, put in place of the stretch from the first match to the last.
+// Replace All's matches and their replacements, each put in place of its match.
 void TextFinderTest::replaces() {
     QFETCH(QByteArray, text);
     QFETCH(QString, what);
@@ -365,12 +365,13 @@ void TextFinderTest::replaces() {
         const Split split{text, gap};
         const FindOptions how = options(flags);
         const auto finder = TextFinder::make(what, how);
-        const ReplacedText replaced =
-            replaceAll(split.text(), *finder, Replacement(with, how.regularExpression));
-        QCOMPARE(replaced.count, count);
+        const Replacements all =
+            replacementsOf(split.text(), *finder, Replacement(with, how.regularExpression));
+        QCOMPARE(qsizetype(all.items.size()), qsizetype(count));
         QByteArray whole = text;
-        if (count)
-            whole.replace(replaced.from, replaced.to - replaced.from, replaced.text);
+        for (auto item = all.items.rbegin(); item != all.items.rend(); ++item)
+            whole.replace(item->start, item->end - item->start,
+                          all.bytes.sliced(item->from, item->to - item->from));
         QCOMPARE(whole, result);
     }
 }

@@ -263,38 +263,54 @@ DocumentFind::Result DocumentFind::replace(const QString& with) {
 qsizetype DocumentFind::replaceAll(const QString& with) {
     if (!m_finder || m_pane->isReadOnly())
         return 0;
-    ReplacedText replaced;
+    Replacements all;
     try {
-        replaced = ::replaceAll(text(), *m_finder, Replacement(with, m_options.regularExpression));
+        all = replacementsOf(text(), *m_finder, Replacement(with, m_options.regularExpression));
     } catch (const std::bad_alloc&) {
         throw Failure(QStringLiteral("There is not enough memory to replace every match"));
     }
-    if (replaced.count == 0)
+    if (all.items.empty())
         return 0;
-    // The caret keeps its place in the text around the stretch replaced; the view stays.
-    const long caret = send(Sci::SCI_GETCURRENTPOS);
+    // Each match replaced on its own, the first first: the lines between them stay as they
+    // are, which costs the editor far less than taking them out and putting them back. The
+    // caret keeps its place in the text around the matches; the view stays.
+    long caret = send(Sci::SCI_GETCURRENTPOS);
     const long firstVisible = send(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long grown = long(replaced.text.size()) - long(replaced.to - replaced.from);
-    const long newCaret = caret <= replaced.from ? caret
-                          : caret >= replaced.to ? caret + grown
-                                                 : long(replaced.from);
     const long lengthBefore = send(Sci::SCI_GETLENGTH);
+    qsizetype shift = 0; // how far the text after the last match replaced has moved
+    size_t done = 0;
+    bool failed = false;
     send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
     send(Sci::SCI_BEGINUNDOACTION);
-    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(replaced.from), long(replaced.to));
-    m_pane->codeEditor()->SendScintilla(Sci::SCI_REPLACETARGET,
-                                        static_cast<unsigned long>(replaced.text.size()),
-                                        replaced.text.constData());
+    for (const Replacements::Item& item : all.items) {
+        const long start = long(item.start + shift);
+        const long end = long(item.end + shift);
+        send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+        m_pane->codeEditor()->SendScintilla(Sci::SCI_REPLACETARGET,
+                                            static_cast<unsigned long>(item.to - item.from),
+                                            all.bytes.constData() + item.from);
+        if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+            failed = true;
+            break;
+        }
+        const qsizetype grown = (item.to - item.from) - (item.end - item.start);
+        if (caret >= end)
+            caret += long(grown);
+        else if (caret > start)
+            caret = start;
+        shift += grown;
+        ++done;
+    }
     send(Sci::SCI_ENDUNDOACTION);
-    if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+    if (failed) {
         // The part of the change that was made, if any, is taken back.
         send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-        if (send(Sci::SCI_GETLENGTH) != lengthBefore)
+        if (done > 0 || send(Sci::SCI_GETLENGTH) != lengthBefore + long(shift))
             send(Sci::SCI_UNDO);
         send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
         throw Failure(QStringLiteral("There is not enough memory to replace every match"));
     }
-    send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(newCaret));
+    send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
     send(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstVisible));
-    return replaced.count;
+    return qsizetype(all.items.size());
 }

@@ -58,22 +58,18 @@ void appendRange(QByteArray& out, const SplitText& text, qsizetype from, qsizety
     }
 }
 
-ReplacedText replaceAll(const SplitText& text, const TextFinder& finder,
-                        const Replacement& replacement) {
-    ReplacedText replaced;
-    // Room for about as much as the text: only what is written takes memory.
-    replaced.text.reserve(text.size());
-    qsizetype after = 0; // the end of the last match
+Replacements replacementsOf(const SplitText& text, const TextFinder& finder,
+                            const Replacement& replacement) {
+    Replacements all;
     finder.scan(text, 0, text.size() + 1, [&](const TextMatch& match) {
-        if (replaced.count == 0)
-            replaced.from = match.start;
-        else
-            appendRange(replaced.text, text, after, match.start);
-        replacement.appendTo(replaced.text, match, text);
-        after = match.end;
-        ++replaced.count;
+        Replacements::Item item;
+        item.start = match.start;
+        item.end = match.end;
+        item.from = all.bytes.size();
+        replacement.appendTo(all.bytes, match, text);
+        item.to = all.bytes.size();
+        all.items.push_back(item);
         return true;
     });
-    replaced.to = replaced.count ? after : 0;
-    return replaced;
+    return all;
 }

@@ -28,15 +28,20 @@ private:
 // Appends the bytes of `text` from `from` to `to`, from each piece where they lie.
 void appendRange(QByteArray& out, const SplitText& text, qsizetype from, qsizetype to);
 
-// What Replace All puts in place of the text from the start of its first match to the end
-// of its last: that stretch with every match replaced. Nothing lies outside it.
-struct ReplacedText {
-    qsizetype from = 0;
-    qsizetype to = 0;
-    qsizetype count = 0; // matches replaced
-    QByteArray text;
+// What Replace All puts in place: every match, and the text that takes its place, in the
+// order of the text. Each match is replaced on its own, so that the lines between them are
+// left as they are.
+struct Replacements {
+    struct Item {
+        qsizetype start = 0; // the match
+        qsizetype end = 0;
+        qsizetype from = 0; // its replacement, in `bytes`
+        qsizetype to = 0;
+    };
+    std::vector<Item> items;
+    QByteArray bytes; // every replacement, one after another
 };
 
-// Every match of `finder` in `text` replaced.
-ReplacedText replaceAll(const SplitText& text, const TextFinder& finder,
-                        const Replacement& replacement);
+// Every match of `finder` in `text`, with its replacement.
+Replacements replacementsOf(const SplitText& text, const TextFinder& finder,
+                            const Replacement& replacement);
