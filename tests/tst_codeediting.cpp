@@ -1,6 +1,7 @@
 // The editing pane as an author types in it: Toggle Comment, indentation on Enter and '}',
 // Tab and Shift+Tab over several lines, the line numbers, the fixed-width font and zoom.
 
+#include "editingwindow.h"
 #include "modalanswerer.h"
 #include "platform/editor/findbar.h"
 #include "platform/editor/plaintextpane.h"
@@ -18,33 +19,19 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-void start(const TestEnvironment& env, const QByteArray& document) {
-    env.writeSmallData(document);
-    env.writePreferences("1\r\nTEMPLATE");
-    initialiseApplication();
-    createWindowSet();
-    QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
-    KYVProgram->ui.editingtext->setFocus();
-}
-
-PlainTextPane* editing() {
-    return KYVProgram->ui.editingtext;
-}
-QsciScintilla* code() {
-    return editing()->codeEditor();
-}
 long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
-    return code()->SendScintilla(message, wParam, lParam);
+    return editingCode()->SendScintilla(message, wParam, lParam);
 }
 long textWidth(int style, const char* text) {
-    return code()->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(style), text);
+    return editingCode()->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(style),
+                                        text);
 }
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(code(), key, modifiers);
+    QTest::keyClick(editingCode(), key, modifiers);
 }
 // The text with the selection shown: "[" at the anchor, "|" at the caret.
 QString shown() {
-    QByteArray text = editing()->text().toUtf8();
+    QByteArray text = editingPane()->text().toUtf8();
     const long anchor = send(Sci::SCI_GETANCHOR);
     const long caret = send(Sci::SCI_GETCURRENTPOS);
     if (anchor == caret)
@@ -114,16 +101,16 @@ void CodeEditingTest::toggleComment() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     TestEnvironment env;
-    start(env, "");
+    startEditing(env, "");
     QString plain = before;
     plain.remove(QLatin1Char('[')).remove(QLatin1Char('|'));
-    editing()->setText(plain);
+    editingPane()->setText(plain);
     select(before);
     press(Qt::Key_Slash, Qt::ControlModifier);
     QCOMPARE(shown(), after);
     // One step of undo.
     press(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), plain);
+    QCOMPARE(editingPane()->text(), plain);
 }
 
 void CodeEditingTest::indentationAsTyped_data() {
@@ -171,19 +158,20 @@ void CodeEditingTest::indentationAsTyped() {
     QFETCH(QString, typed);
     QFETCH(QString, after);
     TestEnvironment env;
-    start(env, document);
+    startEditing(env, document);
     const QString head = QString::fromUtf8(document);
     QString plain = before;
     plain.remove(QLatin1Char('|'));
-    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
-    code()->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(plain.toUtf8().size()),
-                          plain.toUtf8().constData());
+    editingCode()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    editingCode()->SendScintilla(Sci::SCI_ADDTEXT,
+                                 static_cast<unsigned long>(plain.toUtf8().size()),
+                                 plain.toUtf8().constData());
     select(head + before);
     for (const QChar c : typed) {
         if (c == QLatin1Char('\n'))
             press(Qt::Key_Return);
         else
-            QTest::keyClicks(code(), QString(c));
+            QTest::keyClicks(editingCode(), QString(c));
     }
     QCOMPARE(shown(), head + after);
 }
@@ -214,30 +202,31 @@ void CodeEditingTest::shiftingLines() {
     QFETCH(bool, out);
     QFETCH(QString, after);
     TestEnvironment env;
-    start(env, document);
+    startEditing(env, document);
     const QString head = QString::fromUtf8(document);
     QString plain = before;
     plain.remove(QLatin1Char('[')).remove(QLatin1Char('|'));
-    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
-    code()->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(plain.toUtf8().size()),
-                          plain.toUtf8().constData());
+    editingCode()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    editingCode()->SendScintilla(Sci::SCI_ADDTEXT,
+                                 static_cast<unsigned long>(plain.toUtf8().size()),
+                                 plain.toUtf8().constData());
     select(head + before);
     press(out ? Qt::Key_Backtab : Qt::Key_Tab, out ? Qt::ShiftModifier : Qt::NoModifier);
     // The lines stay selected whole.
     QCOMPARE(shown(), head + after);
     press(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), head + plain);
+    QCOMPARE(editingPane()->text(), head + plain);
     // Without a selection over several lines, Tab types a tab.
     send(Sci::SCI_DOCUMENTEND);
     press(Qt::Key_Tab);
-    QVERIFY(editing()->text().endsWith(QLatin1Char('\t')));
+    QVERIFY(editingPane()->text().endsWith(QLatin1Char('\t')));
 }
 
 // The line numbers' margin is as wide as the last line's number needs, in the pane's font
 // and zoom.
 void CodeEditingTest::lineNumbers() {
     TestEnvironment env;
-    start(env, "a\r\nb\r\n");
+    startEditing(env, "a\r\nb\r\n");
     constexpr unsigned long margin = PlainTextPane::kLineNumberMargin;
     QCOMPARE(send(Sci::SCI_GETMARGINTYPEN, margin), long(Sci::SC_MARGIN_NUMBER));
     auto width = [] { return send(Sci::SCI_GETMARGINWIDTHN, margin); };
@@ -255,12 +244,12 @@ void CodeEditingTest::lineNumbers() {
     QVERIFY(width() >= digits("99"));
 
     // A long document, opened whole.
-    editing()->setText(QString(123456, QLatin1Char('\n')));
+    editingPane()->setText(QString(123456, QLatin1Char('\n')));
     QVERIFY(width() >= digits("999999"));
     const long sixDigits = width();
     press(Qt::Key_Plus, Qt::ControlModifier);
     QTRY_VERIFY(width() > sixDigits);
-    editing()->setText(QStringLiteral("x"));
+    editingPane()->setText(QStringLiteral("x"));
     QTRY_VERIFY(width() < sixDigits);
 }
 
@@ -273,11 +262,11 @@ void CodeEditingTest::fixedWidthFont() {
     initialiseApplication();
     createWindowSet();
     QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
-    QCOMPARE(editing()->font().pixelSize(), KYVProgram->font().pixelSize());
-    QVERIFY(editing()->font().fixedPitch());
+    QCOMPARE(editingPane()->font().pixelSize(), KYVProgram->font().pixelSize());
+    QVERIFY(editingPane()->font().fixedPitch());
     QCOMPARE(textWidth(Sci::STYLE_DEFAULT, "iiii"), textWidth(Sci::STYLE_DEFAULT, "MMMM"));
     // The comments after the bullet's values begin in one column on screen.
-    const QByteArray text = editing()->text().toUtf8();
+    const QByteArray text = editingPane()->text().toUtf8();
     QList<int> columns;
     for (const char* line : {"damage = 10;", "speed = 900;", "tracerColour[] = {1, 0.2, 0.1};"}) {
         const qsizetype at = text.indexOf(line);
@@ -298,7 +287,7 @@ void CodeEditingTest::fixedWidthFont() {
 // Ctrl+wheel, Ctrl++ (and Ctrl+=) and Ctrl+- zoom the editing pane; Ctrl+0 goes back.
 void CodeEditingTest::zoom() {
     TestEnvironment env;
-    start(env, "abc\r\n");
+    startEditing(env, "abc\r\n");
     auto zoom = [] { return send(Sci::SCI_GETZOOM); };
     QCOMPARE(zoom(), 0L);
     press(Qt::Key_Plus, Qt::ControlModifier);
@@ -312,11 +301,11 @@ void CodeEditingTest::zoom() {
     press(Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(zoom(), 0L);
     const QPoint at(40, 20);
-    QWheelEvent wheel(at, code()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+    QWheelEvent wheel(at, editingCode()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(code()->viewport(), &wheel);
+    QApplication::sendEvent(editingCode()->viewport(), &wheel);
     QVERIFY(zoom() > 0);
-    QCOMPARE(editing()->text(), QStringLiteral("abc\n"));
+    QCOMPARE(editingPane()->text(), QStringLiteral("abc\n"));
 }
 
 QTEST_MAIN(CodeEditingTest)

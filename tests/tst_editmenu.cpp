@@ -2,6 +2,7 @@
 // editing pane and in a reference pane, and Go to Line at the ends of the text and past
 // them.
 
+#include "editingwindow.h"
 #include "modalanswerer.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/richtext/richtextpane.h"
@@ -25,21 +26,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-void start(const TestEnvironment& env, const QByteArray& document) {
-    env.writeSmallData(document);
-    env.writePreferences("1\r\nTEMPLATE");
-    initialiseApplication();
-    createWindowSet();
-    QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
-    KYVProgram->ui.editingtext->setFocus();
-}
-
-PlainTextPane* editing() {
-    return KYVProgram->ui.editingtext;
-}
-QsciScintilla* code() {
-    return editing()->codeEditor();
-}
 QAction* action(const char* name) {
     return KYVProgram->findChild<QAction*>(QString::fromLatin1(name));
 }
@@ -70,13 +56,13 @@ const QStringList kAlways{"SelectAll1", "Find1",     "FindNext1", "FindPrevious1
 
 // The line the caret is on (from 1), and whether it is in view.
 int caretLine() {
-    return int(code()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
-                                     code()->SendScintilla(Sci::SCI_GETCURRENTPOS))) +
+    return int(editingCode()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                            editingCode()->SendScintilla(Sci::SCI_GETCURRENTPOS))) +
            1;
 }
 bool caretLineInView() {
-    const long first = code()->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long shown = code()->SendScintilla(Sci::SCI_LINESONSCREEN);
+    const long first = editingCode()->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long shown = editingCode()->SendScintilla(Sci::SCI_LINESONSCREEN);
     const long line = caretLine() - 1;
     return line >= first && line < first + shown;
 }
@@ -110,7 +96,7 @@ private slots:
 
 void EditMenuTest::itemsAndKeys() {
     TestEnvironment env;
-    start(env, "x\r\n");
+    startEditing(env, "x\r\n");
     QStringList menus;
     for (QAction* menu : KYVProgram->menuBar()->actions())
         menus.append(menu->text());
@@ -160,23 +146,23 @@ void EditMenuTest::itemsAndKeys() {
 
 void EditMenuTest::greyedUntilTheyCanAct() {
     TestEnvironment env;
-    start(env, "abc\r\n");
+    startEditing(env, "abc\r\n");
     QGuiApplication::clipboard()->clear();
     QCOMPARE(enabledItems(), QStringList(kAlways) << "ToggleComment1");
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     QVERIFY(enabledItems().contains(QStringLiteral("Paste1")));
 
-    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
-    QTest::keyClicks(code(), QStringLiteral("d"));
+    editingCode()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    QTest::keyClicks(editingCode(), QStringLiteral("d"));
     QCOMPARE(enabledItems(), QStringList{"Undo1"} + QStringList{"Paste1"} + kAlways +
                                  QStringList{"ToggleComment1"});
-    press(code(), Qt::Key_Z, Qt::ControlModifier);
+    press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(enabledItems().contains(QStringLiteral("Redo1")));
     QVERIFY(!enabledItems().contains(QStringLiteral("Undo1")));
-    press(code(), Qt::Key_Y, Qt::ControlModifier);
+    press(editingCode(), Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!enabledItems().contains(QStringLiteral("Redo1")));
 
-    code()->SendScintilla(Sci::SCI_SETSEL, 0UL, 2L);
+    editingCode()->SendScintilla(Sci::SCI_SETSEL, 0UL, 2L);
     QVERIFY(enabledItems().contains(QStringLiteral("Cut1")));
     QVERIFY(enabledItems().contains(QStringLiteral("Copy1")));
 
@@ -189,11 +175,11 @@ void EditMenuTest::greyedUntilTheyCanAct() {
     ammo->setSelLength(3);
     QCOMPARE(enabledItems(), QStringList{"Copy1"} + kAlways);
     // Back in the editing pane, its own state shows again.
-    editing()->setFocus();
+    editingPane()->setFocus();
     QVERIFY(enabledItems().contains(QStringLiteral("Undo1")));
 
     // A read-only document: nothing changes it.
-    editing()->setReadOnly(true);
+    editingPane()->setReadOnly(true);
     QVERIFY(!enabledItems().contains(QStringLiteral("Replace1")));
     QVERIFY(!enabledItems().contains(QStringLiteral("Undo1")));
     QVERIFY(!enabledItems().contains(QStringLiteral("ToggleComment1")));
@@ -201,37 +187,37 @@ void EditMenuTest::greyedUntilTheyCanAct() {
 
 void EditMenuTest::clipboardInTheEditingPane() {
     TestEnvironment env;
-    start(env, "alpha beta\r\n");
+    startEditing(env, "alpha beta\r\n");
     // The keys.
-    code()->SendScintilla(Sci::SCI_SETSEL, 0UL, 5L);
-    press(code(), Qt::Key_X, Qt::ControlModifier);
+    editingCode()->SendScintilla(Sci::SCI_SETSEL, 0UL, 5L);
+    press(editingCode(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
-    QCOMPARE(editing()->text(), QStringLiteral(" beta\n"));
-    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
-    press(code(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), QStringLiteral(" beta\nalpha"));
+    QCOMPARE(editingPane()->text(), QStringLiteral(" beta\n"));
+    editingCode()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    press(editingCode(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editingPane()->text(), QStringLiteral(" beta\nalpha"));
     // The menu's items.
-    code()->SendScintilla(Sci::SCI_SETSEL, 1UL, 5L);
+    editingCode()->SendScintilla(Sci::SCI_SETSEL, 1UL, 5L);
     choose("Copy1");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta"));
     choose("Cut1");
-    QCOMPARE(editing()->text(), QStringLiteral(" \nalpha"));
+    QCOMPARE(editingPane()->text(), QStringLiteral(" \nalpha"));
     choose("Paste1");
     choose("Paste1");
-    QCOMPARE(editing()->text(), QStringLiteral(" betabeta\nalpha"));
+    QCOMPARE(editingPane()->text(), QStringLiteral(" betabeta\nalpha"));
     choose("Undo1");
-    QCOMPARE(editing()->text(), QStringLiteral(" beta\nalpha"));
+    QCOMPARE(editingPane()->text(), QStringLiteral(" beta\nalpha"));
     choose("Redo1");
-    QCOMPARE(editing()->text(), QStringLiteral(" betabeta\nalpha"));
+    QCOMPARE(editingPane()->text(), QStringLiteral(" betabeta\nalpha"));
     choose("SelectAll1");
-    QCOMPARE(editing()->selectedText(), editing()->text());
+    QCOMPARE(editingPane()->selectedText(), editingPane()->text());
     // Ctrl+A is still Save As: the save dialog opens, and is cancelled.
     ModalAnswerer answerer;
     answerer.queue(ModalAnswerer::reject());
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
-    press(code(), Qt::Key_A, Qt::ControlModifier);
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    press(editingCode(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(answerer.pendingAnswers(), 0);
-    QCOMPARE(editing()->selLength(), 0);
+    QCOMPARE(editingPane()->selLength(), 0);
 }
 
 void EditMenuTest::copyAndSelectAllInAReferencePane() {
@@ -249,7 +235,7 @@ void EditMenuTest::copyAndSelectAllInAReferencePane() {
 
     choose("SelectAll1");
     QCOMPARE(weapons->selectedText(), weapons->text());
-    QCOMPARE(editing()->selLength(), 0); // the editing pane is left alone
+    QCOMPARE(editingPane()->selLength(), 0); // the editing pane is left alone
     QGuiApplication::clipboard()->clear();
     choose("Copy1");
     QCOMPARE(QGuiApplication::clipboard()->text(), weapons->text());
@@ -259,10 +245,10 @@ void EditMenuTest::copyAndSelectAllInAReferencePane() {
     press(weapons->editor(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("RifleBase"));
     // Pasted into the document.
-    editing()->setFocus();
-    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
-    press(code(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), QStringLiteral("x\nRifleBase"));
+    editingPane()->setFocus();
+    editingCode()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    press(editingCode(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editingPane()->text(), QStringLiteral("x\nRifleBase"));
 }
 
 void EditMenuTest::goToLine_data() {
@@ -284,8 +270,8 @@ void EditMenuTest::goToLine() {
     for (int i = 1; i <= 500; ++i)
         document += "    line " + QByteArray::number(i) + "\r\n";
     TestEnvironment env;
-    start(env, document);
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 30UL);
+    startEditing(env, document);
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 30UL);
     ModalAnswerer answerer;
     QString label;
     answerer.queue([&label, typed](QWidget* modal) {
@@ -293,27 +279,27 @@ void EditMenuTest::goToLine() {
         label = modal->findChild<QLineEdit*>(QStringLiteral("lineNumber"))->text();
         typeLine(typed)(modal);
     });
-    press(code(), Qt::Key_G, Qt::ControlModifier);
+    press(editingCode(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(answerer.pendingAnswers(), 0);
     QCOMPARE(label, QStringLiteral("3")); // the caret's line proposed
     QCOMPARE(caretLine(), line);
-    QCOMPARE(
-        code()->SendScintilla(Sci::SCI_GETCURRENTPOS),
-        code()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1)));
+    QCOMPARE(editingCode()->SendScintilla(Sci::SCI_GETCURRENTPOS),
+             editingCode()->SendScintilla(Sci::SCI_POSITIONFROMLINE,
+                                          static_cast<unsigned long>(line - 1)));
     QVERIFY(caretLineInView());
     // The text takes the focus as the window is active again.
-    QCOMPARE(KYVProgram->focusWidget(), code());
+    QCOMPARE(KYVProgram->focusWidget(), editingCode());
 }
 
 void EditMenuTest::goToLineCancelled() {
     TestEnvironment env;
-    start(env, "a\r\nb\r\nc\r\n");
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 2UL);
+    startEditing(env, "a\r\nb\r\nc\r\n");
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 2UL);
     ModalAnswerer answerer;
     answerer.queue(ModalAnswerer::reject());
     choose("GoToLine1");
     QCOMPARE(answerer.pendingAnswers(), 0);
-    QCOMPARE(code()->SendScintilla(Sci::SCI_GETCURRENTPOS), 2L);
+    QCOMPARE(editingCode()->SendScintilla(Sci::SCI_GETCURRENTPOS), 2L);
     // An empty box cannot be taken.
     answerer.queue([](QWidget* modal) {
         modal->findChild<QLineEdit*>(QStringLiteral("lineNumber"))->clear();

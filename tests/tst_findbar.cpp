@@ -1,6 +1,7 @@
 // Find and replace in the document: the editing pane's find bar driven with real keys and
 // clicks, its count and marks, wrap-round, a bad pattern, Replace and Replace All.
 
+#include "editingwindow.h"
 #include "modalanswerer.h"
 #include "platform/editor/documentfind.h"
 #include "platform/editor/findbar.h"
@@ -22,21 +23,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-void start(const TestEnvironment& env, const QByteArray& document) {
-    env.writeSmallData(document);
-    env.writePreferences("1\r\nTEMPLATE");
-    initialiseApplication();
-    createWindowSet();
-    QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
-    KYVProgram->ui.editingtext->setFocus();
-}
-
-PlainTextPane* editing() {
-    return KYVProgram->ui.editingtext;
-}
-QsciScintilla* code() {
-    return editing()->codeEditor();
-}
 FindBar* bar() {
     return KYVProgram->findBar;
 }
@@ -54,16 +40,18 @@ QWidget* focused() {
 }
 // The selection as "start:text".
 QString selection() {
-    return QStringLiteral("%1:%2").arg(editing()->selStart()).arg(editing()->selectedText());
+    return QStringLiteral("%1:%2")
+        .arg(editingPane()->selStart())
+        .arg(editingPane()->selectedText());
 }
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, key, modifiers);
 }
 // Whether the match mark lies on byte `position`.
 bool markedAt(long position) {
-    return code()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
-                                 static_cast<unsigned long>(DocumentFind::kIndicator),
-                                 position) != 0;
+    return editingCode()->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                                        static_cast<unsigned long>(DocumentFind::kIndicator),
+                                        position) != 0;
 }
 void waitForCount() {
     QTRY_VERIFY(bar()->documentFind()->isDone());
@@ -92,10 +80,10 @@ private slots:
 
 void FindBarTest::opensWithTheSelectionAndEscapeCloses() {
     TestEnvironment env;
-    start(env, "class A {\r\n    armor = 1;\r\n    armor = 2;\r\n};\r\n");
+    startEditing(env, "class A {\r\n    armor = 1;\r\n    armor = 2;\r\n};\r\n");
     QVERIFY(!bar()->isVisible());
-    code()->SendScintilla(Sci::SCI_SETSEL, 14UL, 19L); // the first "armor"
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    editingCode()->SendScintilla(Sci::SCI_SETSEL, 14UL, 19L); // the first "armor"
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar()->isVisible());
     QCOMPARE(bar()->window(), KYVProgram);
     QVERIFY(!replaceText()->isVisible());
@@ -112,19 +100,19 @@ void FindBarTest::opensWithTheSelectionAndEscapeCloses() {
     press(findText(), Qt::Key_Escape);
     QVERIFY(!bar()->isVisible());
     QCOMPARE(selection(), QStringLiteral("29:armor"));
-    QCOMPARE(focused(), code());
+    QCOMPARE(focused(), editingCode());
     QVERIFY(!markedAt(14));
     // A selection over several lines is not taken as the find text.
-    code()->SendScintilla(Sci::SCI_SETSEL, 0UL, 20L);
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    editingCode()->SendScintilla(Sci::SCI_SETSEL, 0UL, 20L);
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(findText()->text(), QStringLiteral("armor"));
 }
 
 void FindBarTest::typingSelectsTheFirstMatchAndCounts() {
     TestEnvironment env;
-    start(env, "ab b abc abd\r\n");
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 3UL);
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    startEditing(env, "ab b abc abd\r\n");
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 3UL);
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(findText(), QStringLiteral("a"));
     // The first match from where the selection was, once counted.
     QTRY_COMPARE(status(), QStringLiteral("2 of 3"));
@@ -143,14 +131,14 @@ void FindBarTest::typingSelectsTheFirstMatchAndCounts() {
     QTRY_COMPARE(status(), QStringLiteral("3 of 3"));
     QCOMPARE(selection(), QStringLiteral("9:ab"));
     // The count without a match selected.
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
     QTRY_COMPARE(status(), QStringLiteral("3 matches"));
 }
 
 void FindBarTest::nextAndPreviousWrapRound() {
     TestEnvironment env;
-    start(env, "x a x a x a\r\n");
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    startEditing(env, "x a x a x a\r\n");
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(findText(), QStringLiteral("a"));
     QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
     press(findText(), Qt::Key_Return);
@@ -173,9 +161,9 @@ void FindBarTest::nextAndPreviousWrapRound() {
     QCOMPARE(selection(), QStringLiteral("6:a"));
     // From the text, F3 goes on without the focus leaving it.
     press(findText(), Qt::Key_Escape);
-    press(code(), Qt::Key_F3);
+    press(editingCode(), Qt::Key_F3);
     QCOMPARE(selection(), QStringLiteral("10:a"));
-    QCOMPARE(focused(), code());
+    QCOMPARE(focused(), editingCode());
 }
 
 void FindBarTest::options_data() {
@@ -200,9 +188,9 @@ void FindBarTest::options() {
     QFETCH(QStringList, boxes);
     QFETCH(QString, count);
     TestEnvironment env;
-    start(env, "ab Ab abc aB ax1 ab2\r\n");
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    startEditing(env, "ab Ab abc aB ax1 ab2\r\n");
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(findText(), what);
     for (const QString& name : boxes) {
         auto* box = bar()->findChild<QCheckBox*>(name);
@@ -217,14 +205,14 @@ void FindBarTest::options() {
              qPrintable(shown));
     if (count == QLatin1String("No matches"))
         QCOMPARE(shown, count);
-    code()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    editingCode()->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
     QTRY_COMPARE(status(), count);
 }
 
 void FindBarTest::badPattern() {
     TestEnvironment env;
-    start(env, "a(b) a(b)\r\n");
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    startEditing(env, "a(b) a(b)\r\n");
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     auto* pattern = bar()->findChild<QCheckBox*>(QStringLiteral("regularExpression"));
     pattern->click();
     QTest::keyClicks(findText(), QStringLiteral("a("));
@@ -247,8 +235,8 @@ void FindBarTest::badPattern() {
 
 void FindBarTest::replaceOneAtATime() {
     TestEnvironment env;
-    start(env, "cat cat dog cat\r\n");
-    press(code(), Qt::Key_R, Qt::ControlModifier);
+    startEditing(env, "cat cat dog cat\r\n");
+    press(editingCode(), Qt::Key_R, Qt::ControlModifier);
     QVERIFY(bar()->isVisible());
     QVERIFY(replaceText()->isVisible());
     QTest::keyClicks(findText(), QStringLiteral("cat"));
@@ -257,58 +245,58 @@ void FindBarTest::replaceOneAtATime() {
     QTest::keyClicks(replaceText(), QStringLiteral("cow"));
     auto* replace = bar()->findChild<QPushButton*>(QStringLiteral("replaceOne"));
     QTest::mouseClick(replace, Qt::LeftButton);
-    QCOMPARE(editing()->text(), QStringLiteral("cow cat dog cat\n"));
+    QCOMPARE(editingPane()->text(), QStringLiteral("cow cat dog cat\n"));
     QCOMPARE(selection(), QStringLiteral("4:cat")); // the next match, ready
     press(replaceText(), Qt::Key_Return);           // Enter in the replace box replaces too
-    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cat\n"));
+    QCOMPARE(editingPane()->text(), QStringLiteral("cow cow dog cat\n"));
     QTRY_COMPARE(status(), QStringLiteral("1 of 1"));
     // A selection that is no match is only a place to look from.
-    code()->SendScintilla(Sci::SCI_SETSEL, 8UL, 11L); // "dog"
+    editingCode()->SendScintilla(Sci::SCI_SETSEL, 8UL, 11L); // "dog"
     QTest::mouseClick(replace, Qt::LeftButton);
-    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cat\n"));
+    QCOMPARE(editingPane()->text(), QStringLiteral("cow cow dog cat\n"));
     QCOMPARE(selection(), QStringLiteral("12:cat"));
     QTest::mouseClick(replace, Qt::LeftButton);
-    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cow\n"));
+    QCOMPARE(editingPane()->text(), QStringLiteral("cow cow dog cow\n"));
     // Each replacement is a step of undo of its own.
-    press(code(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), QStringLiteral("cow cow dog cat\n"));
+    press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editingPane()->text(), QStringLiteral("cow cow dog cat\n"));
 }
 
 void FindBarTest::replaceAllIsOneStepOfUndo() {
     TestEnvironment env;
-    start(env, "x = 1;\r\ny = 22;\r\nz = 333;\r\n");
-    press(code(), Qt::Key_R, Qt::ControlModifier);
+    startEditing(env, "x = 1;\r\ny = 22;\r\nz = 333;\r\n");
+    press(editingCode(), Qt::Key_R, Qt::ControlModifier);
     bar()->findChild<QCheckBox*>(QStringLiteral("regularExpression"))->click();
     QTest::keyClicks(findText(), QStringLiteral("(\\w) = (\\d+)"));
     QTRY_COMPARE(status(), QStringLiteral("1 of 3"));
     QTest::keyClicks(replaceText(), QStringLiteral("$2 = \\1"));
     QTest::mouseClick(bar()->findChild<QPushButton*>(QStringLiteral("replaceAll")), Qt::LeftButton);
     const QString replaced = QStringLiteral("1 = x;\n22 = y;\n333 = z;\n");
-    QCOMPARE(editing()->text(), replaced);
+    QCOMPARE(editingPane()->text(), replaced);
     QTRY_COMPARE(status(), QStringLiteral("No matches, replaced 3 matches"));
-    QVERIFY(editing()->isModified());
-    press(code(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), QStringLiteral("x = 1;\ny = 22;\nz = 333;\n"));
-    press(code(), Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(editing()->text(), replaced);
-    press(code(), Qt::Key_Z, Qt::ControlModifier);
-    press(code(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(editing()->text(), replaced);
+    QVERIFY(editingPane()->isModified());
+    press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editingPane()->text(), QStringLiteral("x = 1;\ny = 22;\nz = 333;\n"));
+    press(editingCode(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editingPane()->text(), replaced);
+    press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
+    press(editingCode(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editingPane()->text(), replaced);
 }
 
 // Every match is marked; a match typed later is marked once the text rests a moment.
 void FindBarTest::marksFollowTheText() {
     TestEnvironment env;
-    start(env, "key x key y key\r\n");
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    startEditing(env, "key x key y key\r\n");
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(findText(), QStringLiteral("key"));
     waitForCount();
     for (long at : {0L, 6L, 12L})
         QVERIFY(markedAt(at) && markedAt(at + 2));
     QVERIFY(!markedAt(4));
-    code()->SendScintilla(Sci::SCI_DOCUMENTEND);
-    code()->setFocus();
-    QTest::keyClicks(code(), QStringLiteral(" key"));
+    editingCode()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    editingCode()->setFocus();
+    QTest::keyClicks(editingCode(), QStringLiteral(" key"));
     QTRY_COMPARE(status(), QStringLiteral("4 matches"));
     waitForCount();
     QVERIFY(markedAt(17));
@@ -324,21 +312,21 @@ void FindBarTest::matchesComeIntoViewMarked() {
     for (int line = 0; line < 5000; ++line)
         document += "filler line\r\n";
     document += "needle\r\n";
-    start(env, document);
-    const long last = long(editing()->text().toUtf8().indexOf("needle"));
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    startEditing(env, document);
+    const long last = long(editingPane()->text().toUtf8().indexOf("needle"));
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(findText(), QStringLiteral("needle"));
     waitForCount();
     QCOMPARE(status(), QStringLiteral("1 of 1"));
-    code()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 4990UL);
-    code()->viewport()->repaint();
+    editingCode()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 4990UL);
+    editingCode()->viewport()->repaint();
     QVERIFY(markedAt(last) && markedAt(last + 5));
 
-    code()->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "x");
-    code()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 0UL);
+    editingCode()->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "x");
+    editingCode()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 0UL);
     waitForCount();
-    code()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 4990UL);
-    code()->viewport()->repaint();
+    editingCode()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 4990UL);
+    editingCode()->viewport()->repaint();
     QVERIFY(markedAt(last + 1) && markedAt(last + 6));
     QVERIFY(!markedAt(last));
 }
@@ -346,14 +334,14 @@ void FindBarTest::matchesComeIntoViewMarked() {
 // The bar belongs to the editing pane: floated, the pane takes it along.
 void FindBarTest::goesWithTheFloatingPane() {
     TestEnvironment env;
-    start(env, "one two one\r\n");
+    startEditing(env, "one two one\r\n");
     KYVProgram->findChild<QAction*>(QStringLiteral("Movethewindow1"))->trigger();
-    QTest::mouseClick(code()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    FloatingWindow* window = FloatingWindow::of(editing());
+    QTest::mouseClick(editingCode()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    FloatingWindow* window = FloatingWindow::of(editingPane());
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
-    code()->setFocus();
-    press(code(), Qt::Key_F, Qt::ControlModifier);
+    editingCode()->setFocus();
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar()->isVisible());
     QCOMPARE(bar()->window(), window);
     QTest::keyClicks(findText(), QStringLiteral("one"));
@@ -363,8 +351,8 @@ void FindBarTest::goesWithTheFloatingPane() {
 // F3 with nothing to look for opens the bar for it.
 void FindBarTest::findNextWithoutAFindText() {
     TestEnvironment env;
-    start(env, "abc\r\n");
-    press(code(), Qt::Key_F3);
+    startEditing(env, "abc\r\n");
+    press(editingCode(), Qt::Key_F3);
     QVERIFY(bar()->isVisible());
     QCOMPARE(focused(), findText());
     QCOMPARE(status(), QString());
