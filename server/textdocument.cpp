@@ -1,6 +1,7 @@
 #include "server/textdocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -120,7 +121,20 @@ void TextDocument::replace(qsizetype from, qsizetype to, QByteArrayView inserted
     for (auto it = kept; it != m_starts.end(); ++it)
         *it += delta;
 
-    m_text.replace(from, to - from, inserted);
+    if (m_text.isDetached()) {
+        m_text.replace(from, to - from, inserted);
+    } else {
+        // A reading holds the text: the changed text is written once, beside it.
+        QByteArray changed = spareBuffer(m_text.size() + delta);
+        char* out = changed.data();
+        std::memcpy(out, m_text.constData(), size_t(from));
+        if (!inserted.isEmpty())
+            std::memcpy(out + from, inserted.data(), size_t(inserted.size()));
+        std::memcpy(out + from + inserted.size(), m_text.constData() + to,
+                    size_t(m_text.size() - to));
+        m_spare = std::move(m_text);
+        m_text = std::move(changed);
+    }
 
     const qsizetype rescanTo = std::min(m_text.size(), from + inserted.size() + 1);
     std::vector<qsizetype> found;
@@ -129,4 +143,16 @@ void TextDocument::replace(qsizetype from, qsizetype to, QByteArrayView inserted
             found.push_back(i);
     m_starts.insert(std::upper_bound(m_starts.begin(), m_starts.end(), rescanFrom), found.begin(),
                     found.end());
+}
+
+QByteArray TextDocument::spareBuffer(qsizetype size) {
+    QByteArray buffer = std::move(m_spare);
+    m_spare = QByteArray();
+    if (!buffer.isDetached() || buffer.capacity() < size) {
+        // Still read, or too small: a new one, with room for the text to grow as it is typed.
+        buffer = QByteArray();
+        buffer.reserve(size + size / 16);
+    }
+    buffer.resize(size);
+    return buffer;
 }

@@ -55,6 +55,13 @@ private:
     // LF follows.
     bool beginsLine(qsizetype position) const;
 
+    // A buffer of `size` bytes for the changed text: the one of an earlier text once no
+    // reading holds it any more, else a new one.
+    QByteArray spareBuffer(qsizetype size);
+
     QByteArray m_text;
     std::vector<qsizetype> m_starts; // of each line; the first is 0
+    // The text before the last change, kept while a reading holds it, then for the next
+    // change: rewriting memory already in use is much faster than touching new pages.
+    QByteArray m_spare;
 };

@@ -1009,13 +1009,24 @@ void LanguageServerTest::documentOfAnySizeAndEncoding() {
 }
 
 // The text of an open document through random changes of text and line ends: the same
-// lines as the same text read afresh, and positions that go to bytes and back.
+// text and lines as the same text read afresh, positions that go to bytes and back, and a
+// copy held meanwhile (as a reading holds one) left as it was.
 void LanguageServerTest::textDocumentFollowsChanges() {
     QRandomGenerator random(29);
     const QByteArray pieces[] = {
         "a", "\n", "\r", "\r\n", "class X {};", "\xC3\xA9", "\xF0\x9F\x98\x80", ""};
-    TextDocument document("start\r\nof the\rtext\n");
+    QByteArray expected = "start\r\nof the\rtext\n";
+    TextDocument document(expected);
+    // The text as a reading holds it while the changes go on: it stays as it was.
+    QByteArray held;
+    QByteArray heldAsItWas;
     for (int step = 0; step < 3000; ++step) {
+        if (random.bounded(4) == 0) {
+            held = document.text();
+            heldAsItWas = QByteArray(held.constData(), held.size());
+        } else if (random.bounded(4) == 0) {
+            held = heldAsItWas = QByteArray();
+        }
         const qsizetype size = document.text().size();
         qsizetype from = random.bounded(size + 1);
         qsizetype to = std::min(size, from + random.bounded(4));
@@ -1031,6 +1042,9 @@ void LanguageServerTest::textDocumentFollowsChanges() {
         for (int n = random.bounded(3); n > 0; --n)
             inserted += pieces[random.bounded(int(std::size(pieces)))];
         document.replace(from, to, inserted);
+        expected.replace(from, to - from, inserted);
+        QCOMPARE(document.text(), expected);
+        QCOMPARE(held, heldAsItWas);
         const LineIndex fresh(document.text());
         QCOMPARE(document.lineCount(), fresh.lineCount());
         for (qsizetype line = 0; line < fresh.lineCount(); ++line)
