@@ -1,6 +1,9 @@
 #include "server/diagnostics.h"
 
+#include "server/jsonwriter.h"
 #include "server/protocoljson.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,10 +23,21 @@ QJsonObject diagnosticOf(const ConfigFault& fault, const TextDocument& document,
         {QStringLiteral("message"), fault.message}};
 }
 
-QJsonArray diagnosticsOf(const std::vector<ConfigFault>& faults, const TextDocument& document,
+QByteArray diagnosticsOf(const std::vector<ConfigFault>& faults, const TextDocument& document,
                          PositionEncoding encoding) {
-    QJsonArray diagnostics;
-    for (const ConfigFault& fault : faults)
-        diagnostics.append(diagnosticOf(fault, document, encoding));
-    return diagnostics;
+    JsonWriter json;
+    json.beginArray();
+    for (const ConfigFault& fault : faults) {
+        json.beginObject().key("range"_L1);
+        Lsp::writeRange(json, document, fault.position, fault.position + fault.length, encoding);
+        json.key("severity"_L1)
+            .value(fault.kind == ConfigFault::Kind::Error ? kError : kWarning)
+            .key("source"_L1)
+            .value("kyvwendrake"_L1)
+            .key("message"_L1)
+            .value(QStringView(fault.message))
+            .endObject();
+    }
+    json.endArray();
+    return json.take();
 }

@@ -1,10 +1,11 @@
 #include "server/documentsymbols.h"
 
 #include "server/analysis.h"
+#include "server/jsonwriter.h"
 #include "server/opendocument.h"
 #include "server/protocoljson.h"
 
-#include <QJsonObject>
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -106,25 +107,22 @@ bool symbolOf(const SyntaxTree& tree, std::uint32_t i, Symbol& symbol) {
 
 } // namespace
 
-QJsonArray documentSymbols(const OpenDocument& document, const Analysis& analysis,
+QByteArray documentSymbols(const OpenDocument& document, const Analysis& analysis,
                            PositionEncoding encoding, bool tree, const Cancellation& cancellation) {
     const SyntaxTree& syntax = analysis.tree();
+    // The classes around the statement: in a tree, each one's children are being written.
     struct Open {
         std::uint32_t end = 0; // the node after the class's body
-        QJsonObject symbol;
-        QJsonArray children;
         QString name;
     };
     std::vector<Open> open;
-    QJsonArray top;
+    JsonWriter json;
+    json.beginArray();
     auto closeBefore = [&](std::uint32_t i) {
         while (!open.empty() && i >= open.back().end) {
-            Open done = std::move(open.back());
             open.pop_back();
-            if (tree) {
-                done.symbol.insert(QStringLiteral("children"), done.children);
-                (open.empty() ? top : open.back().children).append(done.symbol);
-            }
+            if (tree)
+                json.endArray().endObject();
         }
     };
     CancellationCheck<4096> often(cancellation);
@@ -139,33 +137,36 @@ QJsonArray documentSymbols(const OpenDocument& document, const Analysis& analysi
         Symbol symbol;
         if (!symbolOf(syntax, i, symbol))
             continue;
-        const QJsonObject range = Lsp::rangeJson(document.text, symbol.start, symbol.end, encoding);
-        QJsonObject json{{QStringLiteral("name"), symbol.name},
-                         {QStringLiteral("kind"), symbol.kind}};
+        const bool isClass = syntax.node(i).kind == Kind::Class;
+        json.beginObject()
+            .key("name"_L1)
+            .value(QStringView(symbol.name))
+            .key("kind"_L1)
+            .value(symbol.kind);
         if (tree) {
-            json.insert(QStringLiteral("range"), range);
-            json.insert(QStringLiteral("selectionRange"),
-                        Lsp::rangeJson(document.text, symbol.nameStart, symbol.nameEnd, encoding));
+            json.key("range"_L1);
+            Lsp::writeRange(json, document.text, symbol.start, symbol.end, encoding);
+            json.key("selectionRange"_L1);
+            Lsp::writeRange(json, document.text, symbol.nameStart, symbol.nameEnd, encoding);
             if (!symbol.detail.isEmpty())
-                json.insert(QStringLiteral("detail"), symbol.detail);
+                json.key("detail"_L1).value(QStringView(symbol.detail));
+            if (isClass)
+                json.key("children"_L1).beginArray(); // closed with the class's body
+            else
+                json.endObject();
         } else {
-            json.insert(QStringLiteral("location"),
-                        QJsonObject{{QStringLiteral("uri"), document.uri},
-                                    {QStringLiteral("range"), range}});
+            json.key("location"_L1).beginObject().key("uri"_L1).value(QStringView(document.uri));
+            json.key("range"_L1);
+            Lsp::writeRange(json, document.text, symbol.start, symbol.end, encoding);
+            json.endObject();
             if (!open.empty())
-                json.insert(QStringLiteral("containerName"), open.back().name);
+                json.key("containerName"_L1).value(QStringView(open.back().name));
+            json.endObject();
         }
-        if (syntax.node(i).kind == Kind::Class) {
-            open.push_back({syntax.next(i), json, QJsonArray(), symbol.name});
-            if (!tree)
-                top.append(json);
-            continue;
-        }
-        if (tree && !open.empty())
-            open.back().children.append(json);
-        else
-            top.append(json);
+        if (isClass)
+            open.push_back({syntax.next(i), symbol.name});
     }
     closeBefore(syntax.size());
-    return top;
+    json.endArray();
+    return json.take();
 }

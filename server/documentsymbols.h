@@ -3,7 +3,7 @@
 #include "language/cancellation.h"
 #include "server/textdocument.h"
 
-#include <QJsonArray>
+#include <QByteArray>
 
 struct Analysis;
 struct OpenDocument;
@@ -13,6 +13,6 @@ struct OpenDocument;
 // enums, each class holding its body's. As a tree of DocumentSymbol, or, for a client that
 // takes no tree, a list of SymbolInformation, each naming the class that holds it. What the
 // document's includes declare is theirs, not the document's. Throws Cancelled when
-// `cancellation` is asked for.
-QJsonArray documentSymbols(const OpenDocument& document, const Analysis& analysis,
+// `cancellation` is asked for. In JSON text: a large document has hundreds of thousands.
+QByteArray documentSymbols(const OpenDocument& document, const Analysis& analysis,
                            PositionEncoding encoding, bool tree, const Cancellation& cancellation);

@@ -1,9 +1,10 @@
 #include "server/foldingranges.h"
 
 #include "server/analysis.h"
+#include "server/jsonwriter.h"
 #include "server/opendocument.h"
 
-#include <QJsonObject>
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -11,16 +12,18 @@ using Kind = SyntaxTree::Kind;
 
 } // namespace
 
-QJsonArray foldingRanges(const OpenDocument& document, const Analysis& analysis, qint64 limit,
+QByteArray foldingRanges(const OpenDocument& document, const Analysis& analysis, qint64 limit,
                          const Cancellation& cancellation) {
     const SyntaxTree& tree = analysis.tree();
     const TextDocument& text = document.text;
     const QByteArray& bytes = text.text();
-    QJsonArray ranges;
+    JsonWriter json;
+    json.beginArray();
+    qint64 count = 0;
     CancellationCheck<4096> often(cancellation);
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
         often.step();
-        if (limit >= 0 && ranges.size() >= limit)
+        if (limit >= 0 && count >= limit)
             break;
         const SyntaxTree::Node& node = tree.node(i);
         if (tree.fileOf(i) != 0) {
@@ -51,8 +54,14 @@ QJsonArray foldingRanges(const OpenDocument& document, const Analysis& analysis,
             --endLine;
         if (endLine <= startLine)
             continue;
-        ranges.append(QJsonObject{{QStringLiteral("startLine"), double(startLine)},
-                                  {QStringLiteral("endLine"), double(endLine)}});
+        json.beginObject()
+            .key("startLine"_L1)
+            .value(qint64(startLine))
+            .key("endLine"_L1)
+            .value(qint64(endLine))
+            .endObject();
+        ++count;
     }
-    return ranges;
+    json.endArray();
+    return json.take();
 }

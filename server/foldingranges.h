@@ -2,7 +2,7 @@
 
 #include "language/cancellation.h"
 
-#include <QJsonArray>
+#include <QByteArray>
 
 struct Analysis;
 struct OpenDocument;
@@ -11,6 +11,6 @@ struct OpenDocument;
 // bodies, enums and arrays over several lines, each from the line its statement begins on
 // to the line before its closing brace, or to that line where something comes before the
 // brace on it. At most `limit` of them (below 0: all), the first in the text first. Throws
-// Cancelled when `cancellation` is asked for.
-QJsonArray foldingRanges(const OpenDocument& document, const Analysis& analysis, qint64 limit,
+// Cancelled when `cancellation` is asked for. In JSON text.
+QByteArray foldingRanges(const OpenDocument& document, const Analysis& analysis, qint64 limit,
                          const Cancellation& cancellation);

@@ -1,7 +1,11 @@
 #include "server/jsonrpc.h"
 
+#include "server/jsonwriter.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+using namespace Qt::StringLiterals;
 
 namespace JsonRpc {
 
@@ -87,11 +91,29 @@ QJsonObject notification(const QString& method, const QJsonValue& params) {
                        {QStringLiteral("params"), params}};
 }
 
-QByteArray frame(const QJsonObject& message) {
-    const QByteArray json = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    QByteArray framed = "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n";
-    framed += json;
-    return framed;
+QByteArray content(const QJsonObject& message) {
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+QByteArray header(qsizetype length) {
+    return "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+}
+
+QByteArray replyOpening(const QJsonValue& id) {
+    JsonWriter json;
+    json.beginObject().key("jsonrpc"_L1).value("2.0"_L1).key("id"_L1).value(id).key("result"_L1);
+    return json.take();
+}
+
+QByteArray notificationOpening(const QString& method) {
+    JsonWriter json;
+    json.beginObject()
+        .key("jsonrpc"_L1)
+        .value("2.0"_L1)
+        .key("method"_L1)
+        .value(QStringView(method))
+        .key("params"_L1);
+    return json.take();
 }
 
 } // namespace JsonRpc

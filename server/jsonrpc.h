@@ -51,7 +51,14 @@ QJsonObject reply(const QJsonValue& id, const QJsonValue& result);
 QJsonObject errorReply(const QJsonValue& id, const Error& error);
 QJsonObject notification(const QString& method, const QJsonValue& params);
 
-// A message framed for the stream: its header, then its compact JSON.
-QByteArray frame(const QJsonObject& message);
+// A message's content, its compact JSON, and the header that frames a content of `length`
+// bytes for the stream.
+QByteArray content(const QJsonObject& message);
+QByteArray header(qsizetype length);
+
+// The content of a reply, and of a notification, up to its result, or its params, which
+// follow as JSON text, then "}".
+QByteArray replyOpening(const QJsonValue& id);
+QByteArray notificationOpening(const QString& method);
 
 } // namespace JsonRpc

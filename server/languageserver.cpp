@@ -7,12 +7,15 @@
 #include "server/documentsymbols.h"
 #include "server/foldingranges.h"
 #include "server/hover.h"
+#include "server/jsonwriter.h"
 #include "server/messageoutput.h"
 #include "server/protocoljson.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <new>
+
+using namespace Qt::StringLiterals;
 
 #ifndef KYV_VERSION
 #define KYV_VERSION "0"
@@ -53,9 +56,18 @@ LanguageServer::LanguageServer(const ServerOptions& options, MessageOutput* outp
 LanguageServer::~LanguageServer() = default;
 
 void LanguageServer::send(const QJsonObject& message) {
+    const QByteArray content = JsonRpc::content(message);
+    sendContent({content});
+}
+
+void LanguageServer::sendJson(const QByteArray& opening, const QByteArray& value) {
+    sendContent({opening, value, "}"});
+}
+
+void LanguageServer::sendContent(std::initializer_list<QByteArrayView> parts) {
     if (m_finished)
         return;
-    if (!m_output->send(message)) {
+    if (!m_output->send(parts)) {
         // The client is gone: nobody hears the server any more.
         m_finished = true;
         emit finished(1);
@@ -65,6 +77,11 @@ void LanguageServer::send(const QJsonObject& message) {
 void LanguageServer::answer(const QJsonValue& id, const QJsonValue& result) {
     m_cancellations->remove(id);
     send(JsonRpc::reply(id, result));
+}
+
+void LanguageServer::answerJson(const QJsonValue& id, const QByteArray& result) {
+    m_cancellations->remove(id);
+    sendJson(JsonRpc::replyOpening(id), result);
 }
 
 void LanguageServer::fail(const QJsonValue& id, const JsonRpc::Error& error) {
@@ -158,7 +175,8 @@ void LanguageServer::request(const JsonRpc::Incoming& message,
             answerWhenRead(id, cancelled, document,
                            [this, offset](OpenDocument& document, const Analysis& analysis,
                                           const Cancellation&) {
-                               return definitionAt(document, analysis, offset, m_encoding);
+                               return JsonWriter::text(
+                                   definitionAt(document, analysis, offset, m_encoding));
                            });
         } else if (method == QLatin1String("textDocument/documentSymbol")) {
             answerWhenRead(id, cancelled, documentOf(params),
@@ -202,8 +220,9 @@ void LanguageServer::request(const JsonRpc::Incoming& message,
             answerWhenRead(id, cancelled, document,
                            [this, from, to](OpenDocument& document, const Analysis& analysis,
                                             const Cancellation&) {
-                               return quickFixes(document, analysis, std::min(from, to),
-                                                 std::max(from, to), m_encoding);
+                               return JsonWriter::text(quickFixes(document, analysis,
+                                                                  std::min(from, to),
+                                                                  std::max(from, to), m_encoding));
                            });
         } else {
             throw JsonRpc::Error{JsonRpc::MethodNotFound,
@@ -427,7 +446,7 @@ void LanguageServer::answerWhenRead(const QJsonValue& id,
         try {
             const Cancellation cancellation(pending->cancelled.get());
             cancellation.check();
-            this->answer(pending->id, answer(*document, *analysis, cancellation));
+            answerJson(pending->id, answer(*document, *analysis, cancellation));
         } catch (const Cancelled&) {
             fail(pending->id,
                  {JsonRpc::RequestCancelled, QStringLiteral("The request was cancelled.")});
@@ -441,12 +460,17 @@ void LanguageServer::answerWhenRead(const QJsonValue& id,
 void LanguageServer::publish(OpenDocument* document) {
     if (!document->isAnalysisCurrent())
         return;
-    send(JsonRpc::notification(
-        QStringLiteral("textDocument/publishDiagnostics"),
-        QJsonObject{{QStringLiteral("uri"), document->uri},
-                    {QStringLiteral("version"), double(document->clientVersion)},
-                    {QStringLiteral("diagnostics"),
-                     diagnosticsOf(document->analysis->faults, document->text, m_encoding)}}));
+    JsonWriter params;
+    params.beginObject()
+        .key("uri"_L1)
+        .value(QStringView(document->uri))
+        .key("version"_L1)
+        .value(document->clientVersion)
+        .key("diagnostics"_L1)
+        .raw(diagnosticsOf(document->analysis->faults, document->text, m_encoding))
+        .endObject();
+    sendJson(JsonRpc::notificationOpening(QStringLiteral("textDocument/publishDiagnostics")),
+             params.take());
 }
 
 void LanguageServer::listsRead(const ListFolder& lists) {

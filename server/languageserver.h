@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class MessageOutput;
@@ -54,7 +55,14 @@ private:
     void request(const JsonRpc::Incoming& message, const RequestCancellations::Flag& cancelled);
     void notification(const JsonRpc::Incoming& message);
     void send(const QJsonObject& message);
+    // Sends a message that `opening` begins (JsonRpc::replyOpening, notificationOpening) with
+    // `value` after it, JSON text.
+    void sendJson(const QByteArray& opening, const QByteArray& value);
+    // Sends a message of these parts; after a failed write, the server is finished.
+    void sendContent(std::initializer_list<QByteArrayView> parts);
     void answer(const QJsonValue& id, const QJsonValue& result);
+    // Answers with a result written as JSON text.
+    void answerJson(const QJsonValue& id, const QByteArray& result);
     void fail(const QJsonValue& id, const JsonRpc::Error& error);
     void showMessage(int type, const QString& message);
     void logMessage(int type, const QString& message);
@@ -69,8 +77,8 @@ private:
     // The open document a request's params name; InvalidParams when it is not open.
     OpenDocument* documentOf(const QJsonObject& params) const;
     // Answers a request with what `answer` makes of the reading of its document as it is
-    // now, once there is one: ContentModified where the text changes first.
-    using Answer = std::function<QJsonValue(OpenDocument&, const Analysis&, const Cancellation&)>;
+    // now, once there is one (JSON text): ContentModified where the text changes first.
+    using Answer = std::function<QByteArray(OpenDocument&, const Analysis&, const Cancellation&)>;
     void answerWhenRead(const QJsonValue& id, const RequestCancellations::Flag& cancelled,
                         OpenDocument* document, Answer answer);
 

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Lsp {
 
 JsonRpc::Error invalidParams(const QString& message) {
@@ -88,6 +90,28 @@ QJsonObject rangeJson(const TextDocument& document, qsizetype from, qsizetype to
                       PositionEncoding encoding) {
     return QJsonObject{{QStringLiteral("start"), positionJson(document.positionOf(from, encoding))},
                        {QStringLiteral("end"), positionJson(document.positionOf(to, encoding))}};
+}
+
+void writeRange(JsonWriter& json, const TextDocument& document, qsizetype from, qsizetype to,
+                PositionEncoding encoding) {
+    const TextPosition start = document.positionOf(from, encoding);
+    const TextPosition end = document.positionOf(to, encoding);
+    json.beginObject()
+        .key("start"_L1)
+        .beginObject()
+        .key("line"_L1)
+        .value(qint64(start.line))
+        .key("character"_L1)
+        .value(qint64(start.character))
+        .endObject()
+        .key("end"_L1)
+        .beginObject()
+        .key("line"_L1)
+        .value(qint64(end.line))
+        .key("character"_L1)
+        .value(qint64(end.character))
+        .endObject()
+        .endObject();
 }
 
 QString pathOfUri(const QString& uri) {

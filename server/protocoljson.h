@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/jsonrpc.h"
+#include "server/jsonwriter.h"
 #include "server/textdocument.h"
 
 #include <QJsonArray>
@@ -33,6 +34,9 @@ QJsonObject positionJson(const TextPosition& position);
 // The range of the bytes [from, to) of `document`.
 QJsonObject rangeJson(const TextDocument& document, qsizetype from, qsizetype to,
                       PositionEncoding encoding);
+// The same range written as a value of `json`.
+void writeRange(JsonWriter& json, const TextDocument& document, qsizetype from, qsizetype to,
+                PositionEncoding encoding);
 
 // The path of a file: URI (cleaned, / between folders); empty for any other URI.
 QString pathOfUri(const QString& uri);

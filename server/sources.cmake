@@ -3,6 +3,7 @@
 # library, Qt Core, and what reads the reference lists.
 set(KYV_SERVER_SOURCES
     server/messagereader.h server/messagereader.cpp
+    server/jsonwriter.h server/jsonwriter.cpp
     server/jsonrpc.h server/jsonrpc.cpp
     server/requestcancellations.h server/requestcancellations.cpp
     server/messageinput.h server/messageinput.cpp

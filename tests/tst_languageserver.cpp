@@ -9,6 +9,7 @@
 // line by line through random changes, and the message reader given a stream in pieces.
 
 #include "lspclient.h"
+#include "server/jsonwriter.h"
 #include "server/messagereader.h"
 #include "server/servercommandline.h"
 #include "server/textdocument.h"
@@ -169,6 +170,8 @@ private slots:
 
     void textDocumentFollowsChanges();
     void messageReaderInPieces();
+    void jsonWriter_data();
+    void jsonWriter();
 };
 
 void LanguageServerTest::initTestCase() {
@@ -1094,6 +1097,55 @@ void LanguageServerTest::messageReaderInPieces() {
                      QStringLiteral("\"\u00e9\"")}));
     for (const qsizetype piece : {1, 2, 3, 5, 7, 16})
         QCOMPARE(read(piece), whole);
+}
+
+// JSON written by the server's own writer reads back as what was written: strings with every
+// character JSON escapes, and others, inside objects and arrays nested.
+void LanguageServerTest::jsonWriter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QStringLiteral("class MyBullet : BulletBase");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\\b\" \\\\");
+    QTest::newRow("line ends and tabs") << QStringLiteral("a\nb\r\nc\td\be\ff");
+    QTest::newRow("other control characters")
+        << QStringView(u"\u0001\u001F\u0000x\u007F", 5).toString();
+    QTest::newRow("accents, CJK, surrogate pairs")
+        << QStringView(u"\u00E9t\u00E9 \u6F22\u5B57 \U0001F600\u2028end").toString();
+}
+
+void LanguageServerTest::jsonWriter() {
+    QFETCH(QString, text);
+    JsonWriter json;
+    json.beginArray()
+        .beginObject()
+        .key(QLatin1StringView("text"))
+        .value(QStringView(text))
+        .key(QLatin1StringView("list"))
+        .beginArray()
+        .value(-12)
+        .beginObject()
+        .endObject()
+        .beginArray()
+        .endArray()
+        .value(false)
+        .endArray()
+        .key(QLatin1StringView("id"))
+        .value(QJsonValue(QStringLiteral("7")))
+        .endObject()
+        .value(QStringView(text))
+        .raw("null")
+        .endArray();
+    QJsonParseError error;
+    const QJsonDocument read = QJsonDocument::fromJson(json.json(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray expected{
+        QJsonObject{{QStringLiteral("text"), text},
+                    {QStringLiteral("list"), QJsonArray{-12, QJsonObject(), QJsonArray(), false}},
+                    {QStringLiteral("id"), QStringLiteral("7")}},
+        text, QJsonValue()};
+    QCOMPARE(read.array(), expected);
+    QCOMPARE(JsonWriter::text(QJsonValue(3.0)), QByteArray("3"));
+    QCOMPARE(JsonWriter::text(QJsonValue()), QByteArray("null"));
 }
 
 QTEST_GUILESS_MAIN(LanguageServerTest)
