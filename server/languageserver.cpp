@@ -352,9 +352,10 @@ OpenDocument* LanguageServer::documentOf(const QJsonObject& params) const {
 void LanguageServer::didOpen(const QJsonObject& params) {
     const QJsonObject item = Lsp::objectMember(params, "textDocument", QString());
     const QString uri = Lsp::stringMember(item, "uri", kTextDocument);
-    const QString text = Lsp::stringMember(item, "text", kTextDocument);
+    // The text in UTF-16 is let go before the document is read.
+    QByteArray text = Lsp::stringMember(item, "text", kTextDocument).toUtf8();
     const QJsonValue version = item.value(QLatin1String("version"));
-    m_documents.open(uri, text.toUtf8(), qint64(version.toDouble()));
+    m_documents.open(uri, std::move(text), qint64(version.toDouble()));
 }
 
 void LanguageServer::didChange(const QJsonObject& params) {

@@ -19,7 +19,7 @@
 #endif
 
 int main(int argc, char* argv[]) {
-    setUpAllocator();
+    setUpServerAllocator();
     const ServerCommandLine commandLine = parseServerCommandLine(argumentsOf(argc, argv));
     if (commandLine.action != ServerCommandLine::Action::Serve) {
         const QByteArray output = commandLine.output.toLocal8Bit();
