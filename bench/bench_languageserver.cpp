@@ -16,6 +16,7 @@
 #include "language/parser.h"
 #include "lspclient.h"
 #include "platform/files/includecache.h"
+#include "server/opendocuments.h"
 #include "shell/referencelistfolder.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@
 namespace {
 
 // The pause the server waits after a change before it checks, as it names it.
-constexpr int kPauseMs = 300;
+constexpr int kPauseMs = OpenDocuments::kPause;
 
 const char* const kListFiles[] = {"ammos.kyv", "weps.kyv",  "highs.kyv", "lands.kyv",
                                   "airs.kyv",  "ships.kyv", "miscs.kyv"};
