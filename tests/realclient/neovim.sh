@@ -6,7 +6,8 @@
 # Usage: neovim.sh SERVER
 set -euo pipefail
 
-server=$1
+# Absolute: Neovim starts it from the addon's folder.
+server=$(realpath "$1")
 if ! command -v nvim >/dev/null; then
     echo "SKIP: nvim is not installed"
     exit 0
