@@ -48,6 +48,7 @@ struct OpenDocument {
     bool reading = false;          // a reading is under way
     quint64 readingGeneration = 0; // of the text it reads
     quint64 readingIncludes = 0;   // the count of changes to what it includes as it began
+    quint64 readingSince = 0;      // OpenDocuments' count of changed files as it began
     bool readAgain = false;        // read again once it is done
     std::shared_ptr<std::atomic<bool>> stopReading; // asks the reading under way to stop
     // What waits for a reading of the text as it is now.

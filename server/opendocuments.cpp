@@ -137,6 +137,7 @@ void OpenDocuments::startReading(OpenDocument* document) {
     document->readAgain = false;
     document->readingGeneration = document->generation;
     document->readingIncludes = document->includesChanged;
+    document->readingSince = m_changes;
     document->stopReading = std::make_shared<std::atomic<bool>>(false);
     // The open documents' texts as they are now, for the includes.
     QHash<QString, QByteArray> openTexts;
@@ -177,6 +178,12 @@ void OpenDocuments::readingDone(const QString& uri, quint64 serial,
         startReading(document);
         return;
     }
+    if (analysis && document->isCurrent(*analysis) &&
+        includesChangedDuring(*analysis, document->readingSince)) {
+        // An included file changed while it was read: read again after the pause.
+        ++document->includesChanged;
+        document->pause.start();
+    }
     if (analysis && document->isCurrent(*analysis)) {
         document->analysis = std::move(analysis);
         document->index.setIncluded(document->analysis->includedClasses,
@@ -198,8 +205,8 @@ void OpenDocuments::readingDone(const QString& uri, quint64 serial,
             then(nullptr);
         return;
     }
-    // The text changed since it was read: the pause after the change reads it again, or at
-    // once where a request waits.
+    // The text, or an included file, changed since it was read: the pause after the change
+    // reads it again, or at once where a request waits.
     if (!document->waiting.empty())
         startReading(document);
 }
@@ -207,6 +214,9 @@ void OpenDocuments::readingDone(const QString& uri, quint64 serial,
 void OpenDocuments::includedFileChanged(const QString& path) {
     if (path.isEmpty())
         return;
+    ++m_changes;
+    m_changedAt.insert(path, m_changes);
+    m_changedAt.insert(QFileInfo(path).absolutePath(), m_changes);
     for (const auto& [uri, document] : m_documents) {
         const Analysis* analysis = document->analysis.get();
         if (!analysis || document->path == path)
@@ -217,6 +227,16 @@ void OpenDocuments::includedFileChanged(const QString& path) {
             document->pause.start();
         }
     }
+}
+
+bool OpenDocuments::includesChangedDuring(const Analysis& reading, quint64 since) const {
+    if (m_changes == since)
+        return false;
+    for (const QStringList* paths : {&reading.includedFiles, &reading.awaitedFolders})
+        for (const QString& path : *paths)
+            if (m_changedAt.value(path) > since)
+                return true;
+    return false;
 }
 
 void OpenDocuments::watchIncludes() {

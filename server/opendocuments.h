@@ -5,6 +5,7 @@
 #include "server/opendocument.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -70,6 +71,9 @@ private:
     // their last reading is no longer current.
     void includedFileChanged(const QString& path);
     void watchIncludes();
+    // Whether a file that the reading includes, or a folder where it looked for one, changed
+    // after the reading began: it read them as they were.
+    bool includesChangedDuring(const Analysis& reading, quint64 since) const;
     void indexStep();
 
     QStringList m_listNames;
@@ -79,6 +83,10 @@ private:
     std::map<QString, std::unique_ptr<OpenDocument>> m_documents;
     quint64 m_serials = 0;
     std::shared_ptr<IncludeCache> m_disk;
+    // When each file that documents may include last changed (an open document, or a file or
+    // folder on disk), and the folder it is in, by the count of such changes.
+    QHash<QString, quint64> m_changedAt;
+    quint64 m_changes = 0;
     QFileSystemWatcher m_watcher;
     QTimer m_indexing;
     QThreadPool m_workers; // last: its threads are waited for before the rest goes

@@ -804,16 +804,23 @@ void LanguageServerTest::listsChangeOnDisk() {
 void LanguageServerTest::includesFromOpenDocuments() {
     write(m_addon + QStringLiteral("/bases.hpp"), "class DiskBase {};\n");
     auto client = serverWith(QStringLiteral("#include \"bases.hpp\"\nclass A : OpenBase {};\n"));
-    QCOMPARE(client->diagnostics(uri()).value(QLatin1String("diagnostics")).toArray().size(), 1);
+    // The faults of the next diagnostics of `document`, which must come.
+    auto marksOf = [&](const QString& document) {
+        const QJsonObject published = client->diagnostics(document);
+        return published.isEmpty() ? -1
+                                   : published.value(QLatin1String("diagnostics")).toArray().size();
+    };
+    QCOMPARE(marksOf(uri()), 1);
     const QString included = uri(QStringLiteral("bases.hpp"));
+    // Opened with other text: the document is checked again with it.
     client->notify(QStringLiteral("textDocument/didOpen"),
                    LspJson::openParams(included, QStringLiteral("class OpenBase {};\n")));
-    QCOMPARE(client->diagnostics(uri()).value(QLatin1String("diagnostics")).toArray().size(), 0);
+    QCOMPARE(marksOf(uri()), 0);
     // The open file changed: the document is checked again with its new text.
     client->notify(QStringLiteral("textDocument/didChange"),
                    LspJson::changeParams(included, 2,
                                          {LspJson::change(0, 6, 0, 10, QStringLiteral("Other"))}));
-    QCOMPARE(client->diagnostics(uri()).value(QLatin1String("diagnostics")).toArray().size(), 1);
+    QCOMPARE(marksOf(uri()), 1);
     // Closed: the file on disk again.
     client->notify(QStringLiteral("textDocument/didClose"), LspJson::document(included));
     client->notify(QStringLiteral("textDocument/didChange"),
@@ -830,6 +837,24 @@ void LanguageServerTest::includesFromOpenDocuments() {
                  .toArray()
                  .size(),
              0);
+
+    // A file opened while a document that includes it is read (a large one, opened just
+    // before): that reading read the file from the disk, so it is read again.
+    QByteArray large = "#include \"later.hpp\"\nclass B : LaterBase {};\n";
+    for (int i = 0; large.size() < 2 * 1000 * 1000; ++i)
+        large += "class Filler" + QByteArray::number(i) + " {};\n";
+    const QString largeUri = uri(QStringLiteral("Large.cpp"));
+    client->notify(QStringLiteral("textDocument/didOpen"),
+                   LspJson::openParams(largeUri, QString::fromUtf8(large)));
+    client->notify(QStringLiteral("textDocument/didOpen"),
+                   LspJson::openParams(uri(QStringLiteral("later.hpp")),
+                                       QStringLiteral("class LaterBase {};\n")));
+    const QJsonObject settled = client->waitFor([&](const QJsonObject& message) {
+        const QJsonObject params = message.value(QLatin1String("params")).toObject();
+        return params.value(QLatin1String("uri")).toString() == largeUri &&
+               params.value(QLatin1String("diagnostics")).toArray().isEmpty();
+    });
+    QVERIFY(!settled.isEmpty());
     QCOMPARE(client->shutdownAndExit(), 0);
 }
 
