@@ -152,9 +152,18 @@ void OpenDocuments::startReading(OpenDocument* document) {
         std::shared_ptr<Analysis> analysis;
         bool failed = false;
         try {
-            analysis = analyse(text, path, includes.get(), lists.get(), Cancellation(stop.get()));
+            const Cancellation cancellation(stop.get());
+            analysis = readAndCheck(text, path, includes.get(), lists.get(), cancellation);
             analysis->generation = generation;
             analysis->includesChanged = includesChanged;
+            // The faults go out now; the rest of the reading is for the requests.
+            QMetaObject::invokeMethod(
+                this,
+                [this, uri, serial, generation, includesChanged, faults = analysis->faults] {
+                    checksDone(uri, serial, generation, includesChanged, faults);
+                },
+                Qt::QueuedConnection);
+            addFacts(*analysis, cancellation);
         } catch (const Cancelled&) {
         } catch (const std::bad_alloc&) {
             failed = true;
@@ -166,6 +175,15 @@ void OpenDocuments::startReading(OpenDocument* document) {
             },
             Qt::QueuedConnection);
     });
+}
+
+void OpenDocuments::checksDone(const QString& uri, quint64 serial, quint64 generation,
+                               quint64 includesChanged,
+                               std::shared_ptr<const std::vector<ConfigFault>> faults) {
+    OpenDocument* document = find(uri);
+    if (document && document->serial == serial && document->generation == generation &&
+        document->includesChanged == includesChanged)
+        emit faultsFound(document, faults);
 }
 
 void OpenDocuments::readingDone(const QString& uri, quint64 serial,
@@ -189,7 +207,6 @@ void OpenDocuments::readingDone(const QString& uri, quint64 serial,
         document->index.setIncluded(document->analysis->includedClasses,
                                     document->analysis->propertyNames);
         watchIncludes();
-        emit checked(document);
         std::vector<std::function<void(const Analysis*)>> waiting;
         waiting.swap(document->waiting);
         for (const auto& then : waiting)

@@ -20,8 +20,9 @@ class IncludeCache;
 // after its text last changed, when the lists are read anew, a pause after a file it includes
 // changed (an open document as the client changes it, or a file on disk), and at once when a
 // request waits for a reading of the text as it is now. A change stops the reading under way; a
-// reading counts only if the text is still the one it read. Each document's class index reads its
-// own classes while nothing else is to be done, a part at a time.
+// reading counts only if the text is still the one it read, and its faults are told as soon as
+// its checks are done, before the rest of it. Each document's class index reads its own classes
+// while nothing else is to be done, a part at a time.
 class OpenDocuments : public QObject {
     Q_OBJECT
 public:
@@ -58,13 +59,17 @@ public:
     void whenCurrent(OpenDocument* document, std::function<void(const Analysis*)> then);
 
 signals:
-    // A reading of the document's text as it is now is done.
-    void checked(OpenDocument* document);
+    // The checks of the document's text as it is now are done, with these faults; the rest
+    // of its reading follows.
+    void faultsFound(OpenDocument* document,
+                     const std::shared_ptr<const std::vector<ConfigFault>>& faults);
     // A document could not be read: there is not memory enough.
     void readingFailed(OpenDocument* document, const QString& message);
 
 private:
     void startReading(OpenDocument* document);
+    void checksDone(const QString& uri, quint64 serial, quint64 generation, quint64 includesChanged,
+                    std::shared_ptr<const std::vector<ConfigFault>> faults);
     void readingDone(const QString& uri, quint64 serial, std::shared_ptr<Analysis> analysis,
                      bool failed);
     // The documents that include the file at `path` are checked again after the pause, and

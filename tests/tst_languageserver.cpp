@@ -454,7 +454,10 @@ void LanguageServerTest::completion() {
                                             "class B : Bu\n"
                                             "// Bu\n"
                                             "class C : In\n"));
-    client->diagnostics(uri()); // the includes read
+    // The reading done, the includes read: its diagnostics may come before the rest of it, a
+    // request that waits for it does not.
+    client->result(
+        client->request(QStringLiteral("textDocument/foldingRange"), LspJson::document(uri())));
 
     QJsonValue list = client->result(client->request(QStringLiteral("textDocument/completion"),
                                                      LspJson::atPosition(uri(), 6, 12)));
