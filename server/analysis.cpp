@@ -2,20 +2,15 @@
 
 #include <QFileInfo>
 
-std::shared_ptr<Analysis> readAndCheck(const QByteArray& text, const QString& path,
-                                       IncludeFiles* includes, const ListedClasses* lists,
-                                       const Cancellation& cancellation) {
+std::shared_ptr<Analysis> analyse(const QByteArray& text, const QString& path,
+                                  IncludeFiles* includes, const ListedClasses* lists,
+                                  const Cancellation& cancellation) {
     auto analysis = std::make_shared<Analysis>();
     analysis->parsed = parseConfig(text, path, includes, cancellation);
-    analysis->faults = std::make_shared<const std::vector<ConfigFault>>(
-        checkConfig(analysis->parsed, lists, cancellation));
-    return analysis;
-}
-
-void addFacts(Analysis& analysis, const Cancellation& cancellation) {
-    const SyntaxTree& tree = analysis.parsed.tree;
+    analysis->faults = checkConfig(analysis->parsed, lists, cancellation);
+    const SyntaxTree& tree = analysis->parsed.tree;
     for (int file = 1; file < tree.fileCount(); ++file)
-        analysis.includedFiles.append(tree.file(file).path);
+        analysis->includedFiles.append(tree.file(file).path);
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
         const SyntaxTree::Node& node = tree.node(i);
         if (node.kind != SyntaxTree::Kind::Include || node.link != SyntaxTree::kNoFile)
@@ -23,9 +18,13 @@ void addFacts(Analysis& analysis, const Cancellation& cancellation) {
         const QString awaited =
             Includes::resolve(tree.file(tree.fileOf(i)).path, QString::fromUtf8(tree.name(i)));
         if (!awaited.isEmpty())
-            analysis.awaitedFolders.append(QFileInfo(awaited).absolutePath());
+            analysis->awaitedFolders.append(QFileInfo(awaited).absolutePath());
     }
-    analysis.awaitedFolders.removeDuplicates();
-    analysis.includedClasses = includedClasses(tree, cancellation);
-    analysis.propertyNames = propertyNames(tree, cancellation);
+    analysis->awaitedFolders.removeDuplicates();
+    return analysis;
+}
+
+ClassFacts classFactsOf(const Analysis& analysis, const Cancellation& cancellation) {
+    return {includedClasses(analysis.tree(), cancellation),
+            propertyNames(analysis.tree(), cancellation)};
 }

@@ -18,24 +18,26 @@ struct Analysis {
     quint64 generation = 0;      // of the document's text that was read
     quint64 includesChanged = 0; // of the document's count of changes to what it includes
     ParsedConfig parsed;
-    // In the order of the text; shared with their diagnostics, which go out as soon as the
-    // checks are done.
-    std::shared_ptr<const std::vector<ConfigFault>> faults;
-    std::vector<IncludedClass> includedClasses;
-    std::vector<QByteArray> propertyNames;
-    QStringList includedFiles;  // the paths of the files read for its includes
-    QStringList awaitedFolders; // where included files that could not be read would be
+    std::vector<ConfigFault> faults; // in the order of the text
+    QStringList includedFiles;       // the paths of the files read for its includes
+    QStringList awaitedFolders;      // where included files that could not be read would be
 
     const SyntaxTree& tree() const { return parsed.tree; }
 };
 
+// What a document's class index takes from a reading: the classes its includes declare, and
+// the property names it uses.
+struct ClassFacts {
+    std::vector<IncludedClass> includedClasses;
+    std::vector<QByteArray> propertyNames;
+};
+
 // Reads and checks `text`, the document at `path` (empty: a document with no file), its
-// includes read through `includes`, its names checked against `lists` (null: not read yet):
-// the tree and the faults. Then adds what the class index and the requests take from the
-// tree besides: the files read for the includes and where those not found would be, the
-// classes they declare, the property names. Each throws Cancelled when `cancellation` is
-// asked for.
-std::shared_ptr<Analysis> readAndCheck(const QByteArray& text, const QString& path,
-                                       IncludeFiles* includes, const ListedClasses* lists,
-                                       const Cancellation& cancellation);
-void addFacts(Analysis& analysis, const Cancellation& cancellation);
+// includes read through `includes`, its names checked against `lists` (null: not read yet).
+// Throws Cancelled when `cancellation` is asked for.
+std::shared_ptr<Analysis> analyse(const QByteArray& text, const QString& path,
+                                  IncludeFiles* includes, const ListedClasses* lists,
+                                  const Cancellation& cancellation);
+// The class index's part of a reading, made after its diagnostics have gone out. Throws
+// Cancelled when `cancellation` is asked for.
+ClassFacts classFactsOf(const Analysis& analysis, const Cancellation& cancellation);

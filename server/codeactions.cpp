@@ -13,7 +13,7 @@ QJsonArray quickFixes(const OpenDocument& document, const Analysis& analysis, qs
     const qsizetype firstLine = text.lineOf(from);
     const qsizetype lastLine = text.lineOf(to);
     QJsonArray actions;
-    for (const ConfigFault& fault : *analysis.faults) {
+    for (const ConfigFault& fault : analysis.faults) {
         if (!fault.fix.isValid())
             continue;
         const qsizetype faultEnd = fault.position + fault.length;

@@ -48,7 +48,7 @@ LanguageServer::LanguageServer(const ServerOptions& options, MessageOutput* outp
     , m_cancellations(cancellations)
     , m_documents(ServerLists::names())
     , m_lists([this](const ListFolder& lists) { listsRead(lists); }) {
-    connect(&m_documents, &OpenDocuments::faultsFound, this, &LanguageServer::publish);
+    connect(&m_documents, &OpenDocuments::checked, this, &LanguageServer::publish);
     connect(&m_documents, &OpenDocuments::readingFailed, this,
             [this](OpenDocument*, const QString& message) { showMessage(kErrorMessage, message); });
 }
@@ -458,8 +458,9 @@ void LanguageServer::answerWhenRead(const QJsonValue& id,
     });
 }
 
-void LanguageServer::publish(OpenDocument* document,
-                             const std::shared_ptr<const std::vector<ConfigFault>>& faults) {
+void LanguageServer::publish(OpenDocument* document) {
+    if (!document->isAnalysisCurrent())
+        return;
     JsonWriter params;
     params.beginObject()
         .key("uri"_L1)
@@ -467,7 +468,7 @@ void LanguageServer::publish(OpenDocument* document,
         .key("version"_L1)
         .value(document->clientVersion)
         .key("diagnostics"_L1)
-        .raw(diagnosticsOf(*faults, document->text, m_encoding))
+        .raw(diagnosticsOf(document->analysis->faults, document->text, m_encoding))
         .endObject();
     sendJson(JsonRpc::notificationOpening(QStringLiteral("textDocument/publishDiagnostics")),
              params.take());

@@ -82,9 +82,7 @@ private:
     void answerWhenRead(const QJsonValue& id, const RequestCancellations::Flag& cancelled,
                         OpenDocument* document, Answer answer);
 
-    // The diagnostics of the document's text as it is now.
-    void publish(OpenDocument* document,
-                 const std::shared_ptr<const std::vector<ConfigFault>>& faults);
+    void publish(OpenDocument* document);
     void listsRead(const ListFolder& lists);
 
     ServerOptions m_options;

@@ -50,7 +50,9 @@ struct OpenDocument {
     quint64 readingIncludes = 0;   // the count of changes to what it includes as it began
     quint64 readingSince = 0;      // OpenDocuments' count of changed files as it began
     bool readAgain = false;        // read again once it is done
-    std::shared_ptr<std::atomic<bool>> stopReading; // asks the reading under way to stop
+    bool factsPending = false;     // the class index waits for its part of the last reading
+    // Asks the reading under way, or the making of its class facts, to stop.
+    std::shared_ptr<std::atomic<bool>> stopReading;
     // What waits for a reading of the text as it is now.
     std::vector<std::function<void(const Analysis*)>> waiting;
 };

@@ -82,7 +82,7 @@ void OpenDocuments::replaceAll(OpenDocument* document, QByteArray text) {
 
 void OpenDocuments::changed(OpenDocument* document) {
     ++document->generation;
-    if (document->reading && document->stopReading)
+    if (document->stopReading) // the reading under way, or the making of its class facts
         document->stopReading->store(true);
     document->pause.start();
     if (!document->waiting.empty())
@@ -113,12 +113,14 @@ void OpenDocuments::close(const QString& uri) {
 }
 
 void OpenDocuments::whenCurrent(OpenDocument* document, std::function<void(const Analysis*)> then) {
-    if (document->isAnalysisCurrent()) {
+    if (document->isAnalysisCurrent() && !document->factsPending) {
         then(document->analysis.get());
         return;
     }
+    const bool read = document->isAnalysisCurrent(); // its class facts are on their way
     document->waiting.push_back(std::move(then));
-    startReading(document);
+    if (!read)
+        startReading(document);
 }
 
 void OpenDocuments::startReading(OpenDocument* document) {
@@ -149,41 +151,38 @@ void OpenDocuments::startReading(OpenDocument* document) {
                      generation = document->generation, includesChanged = document->includesChanged,
                      text = document->text.text(), path = document->path, includes, lists = m_lists,
                      stop = document->stopReading] {
+        const Cancellation cancellation(stop.get());
         std::shared_ptr<Analysis> analysis;
         bool failed = false;
         try {
-            const Cancellation cancellation(stop.get());
-            analysis = readAndCheck(text, path, includes.get(), lists.get(), cancellation);
+            analysis = analyse(text, path, includes.get(), lists.get(), cancellation);
             analysis->generation = generation;
             analysis->includesChanged = includesChanged;
-            // The faults go out now; the rest of the reading is for the requests.
-            QMetaObject::invokeMethod(
-                this,
-                [this, uri, serial, generation, includesChanged, faults = analysis->faults] {
-                    checksDone(uri, serial, generation, includesChanged, faults);
-                },
-                Qt::QueuedConnection);
-            addFacts(*analysis, cancellation);
         } catch (const Cancelled&) {
         } catch (const std::bad_alloc&) {
             failed = true;
         }
+        const std::shared_ptr<const Analysis> read = analysis;
         QMetaObject::invokeMethod(
             this,
             [this, uri, serial, analysis = std::move(analysis), failed]() mutable {
                 readingDone(uri, serial, std::move(analysis), failed);
             },
             Qt::QueuedConnection);
+        if (!read)
+            return;
+        // Its diagnostics are on their way: now the class index's part.
+        std::shared_ptr<const ClassFacts> facts;
+        try {
+            facts = std::make_shared<const ClassFacts>(classFactsOf(*read, cancellation));
+        } catch (const Cancelled&) {
+            return; // the text changed, or the document was closed
+        } catch (const std::bad_alloc&) {
+        }
+        QMetaObject::invokeMethod(
+            this, [this, uri, serial, read, facts] { factsDone(uri, serial, read, facts); },
+            Qt::QueuedConnection);
     });
-}
-
-void OpenDocuments::checksDone(const QString& uri, quint64 serial, quint64 generation,
-                               quint64 includesChanged,
-                               std::shared_ptr<const std::vector<ConfigFault>> faults) {
-    OpenDocument* document = find(uri);
-    if (document && document->serial == serial && document->generation == generation &&
-        document->includesChanged == includesChanged)
-        emit faultsFound(document, faults);
 }
 
 void OpenDocuments::readingDone(const QString& uri, quint64 serial,
@@ -203,15 +202,13 @@ void OpenDocuments::readingDone(const QString& uri, quint64 serial,
         document->pause.start();
     }
     if (analysis && document->isCurrent(*analysis)) {
+        // The reading before is let go once the diagnostics are out.
+        const std::shared_ptr<const Analysis> before = std::move(document->analysis);
         document->analysis = std::move(analysis);
-        document->index.setIncluded(document->analysis->includedClasses,
-                                    document->analysis->propertyNames);
+        document->factsPending = true;
         watchIncludes();
-        std::vector<std::function<void(const Analysis*)>> waiting;
-        waiting.swap(document->waiting);
-        for (const auto& then : waiting)
-            then(document->analysis.get());
-        return;
+        emit checked(document);
+        return; // what waits for the reading is answered with its class facts
     }
     if (failed) {
         emit readingFailed(
@@ -226,6 +223,23 @@ void OpenDocuments::readingDone(const QString& uri, quint64 serial,
     // reads it again, or at once where a request waits.
     if (!document->waiting.empty())
         startReading(document);
+}
+
+void OpenDocuments::factsDone(const QString& uri, quint64 serial,
+                              const std::shared_ptr<const Analysis>& reading,
+                              const std::shared_ptr<const ClassFacts>& facts) {
+    OpenDocument* document = find(uri);
+    if (!document || document->serial != serial || document->analysis != reading)
+        return; // closed, or read again meanwhile
+    if (facts)  // else there was not memory enough: the index keeps what it had
+        document->index.setIncluded(facts->includedClasses, facts->propertyNames);
+    document->factsPending = false;
+    if (!document->isAnalysisCurrent())
+        return; // the next reading answers what waits
+    std::vector<std::function<void(const Analysis*)>> waiting;
+    waiting.swap(document->waiting);
+    for (const auto& then : waiting)
+        then(document->analysis.get());
 }
 
 void OpenDocuments::includedFileChanged(const QString& path) {

@@ -20,9 +20,10 @@ class IncludeCache;
 // after its text last changed, when the lists are read anew, a pause after a file it includes
 // changed (an open document as the client changes it, or a file on disk), and at once when a
 // request waits for a reading of the text as it is now. A change stops the reading under way; a
-// reading counts only if the text is still the one it read, and its faults are told as soon as
-// its checks are done, before the rest of it. Each document's class index reads its own classes
-// while nothing else is to be done, a part at a time.
+// reading counts only if the text is still the one it read; its diagnostics go out as soon as it
+// is done, and what the class index takes from it (the classes its includes declare, the
+// property names) is made after them. Each document's class index reads its own classes while
+// nothing else is to be done, a part at a time.
 class OpenDocuments : public QObject {
     Q_OBJECT
 public:
@@ -54,24 +55,24 @@ public:
     void close(const QString& uri);
 
     // Calls `then` with the reading of the document's text as it is now: at once when the
-    // last reading is of it, else once a reading is (begun at once). With null when the
-    // document is closed first, or cannot be read.
+    // last reading is of it and the class index has its part, else once that is so (a reading
+    // begun at once if need be). With null when the document is closed first, or cannot be
+    // read.
     void whenCurrent(OpenDocument* document, std::function<void(const Analysis*)> then);
 
 signals:
-    // The checks of the document's text as it is now are done, with these faults; the rest
-    // of its reading follows.
-    void faultsFound(OpenDocument* document,
-                     const std::shared_ptr<const std::vector<ConfigFault>>& faults);
+    // A reading of the document's text as it is now is done.
+    void checked(OpenDocument* document);
     // A document could not be read: there is not memory enough.
     void readingFailed(OpenDocument* document, const QString& message);
 
 private:
     void startReading(OpenDocument* document);
-    void checksDone(const QString& uri, quint64 serial, quint64 generation, quint64 includesChanged,
-                    std::shared_ptr<const std::vector<ConfigFault>> faults);
     void readingDone(const QString& uri, quint64 serial, std::shared_ptr<Analysis> analysis,
                      bool failed);
+    void factsDone(const QString& uri, quint64 serial,
+                   const std::shared_ptr<const Analysis>& reading,
+                   const std::shared_ptr<const ClassFacts>& facts);
     // The documents that include the file at `path` are checked again after the pause, and
     // their last reading is no longer current.
     void includedFileChanged(const QString& path);
