@@ -260,13 +260,29 @@ void StartToVersionFloor(benchmark::State& state) {
     }
 }
 
-BENCHMARK(DiagnosticsAfterChange5MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK(LibraryCheck5MBFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-BENCHMARK(CompletionWith200000Names)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+// Each of these lasts about a millisecond or a few dozen, where a busy moment of the machine
+// swings one repetition's median by a third: more repetitions than the default, of scenario and
+// floor alike.
+BENCHMARK(DiagnosticsAfterChange5MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Repetitions(9);
+BENCHMARK(LibraryCheck5MBFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8)
+    ->Repetitions(9);
+BENCHMARK(CompletionWith200000Names)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(50)
+    ->Repetitions(15);
 BENCHMARK(CompletionWith100NamesFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(50);
+    ->Iterations(50)
+    ->Repetitions(15);
 BENCHMARK(StartToInitializeReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(StartToVersionFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
