@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and fuzzes, for $1 seconds each (default 60), on copies of their
 # seed corpora: the RTF reader, then the config language (tokenizer, preprocessor, parser,
-# checks). Exits non-zero when a fuzzer finds a crash, a leak, a timeout or an allocation
+# checks), then the language server's message reader (framing, character sets, JSON-RPC).
+# Exits non-zero when a fuzzer finds a crash, a leak, a timeout or an allocation
 # beyond its bound.
 #
 # The RTF reader's bounds leave room for what one document may legitimately take under the
@@ -13,11 +14,14 @@
 # second is far above what it takes, and no allocation comes near 64 MB; the process as a
 # whole, with the corpus and the sanitizer's quarantine, stays under 1 GB. The
 # file-size and time aims of a normal build are checked by the tests and benchmarks, not here.
+# The message reader keeps at most what it is given, twice over (read in pieces and whole):
+# a second is far above what it takes, no allocation comes near 64 MB, and the process stays
+# under the same 1 GB.
 set -euo pipefail
 seconds="${1:-60}"
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target rtf_fuzzer config_fuzzer
+cmake --build --preset fuzz --target rtf_fuzzer config_fuzzer lsp_fuzzer
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
@@ -45,3 +49,4 @@ fuzz() {
 
 fuzz rtf_fuzzer fuzz/corpus/rtf fuzz/rtf.dict 5 1024 160
 fuzz config_fuzzer fuzz/corpus/config fuzz/config.dict 1 1024 64
+fuzz lsp_fuzzer fuzz/corpus/lsp fuzz/lsp.dict 1 1024 64

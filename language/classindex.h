@@ -53,6 +53,10 @@ public:
 
     // Takes a list's entries, read from `text`, which is kept, in place of what it had.
     void setList(int list, QString text, std::vector<ListEntry> entries);
+    // Takes a list's entries as read already, shared with other indexes (null: none).
+    void setList(int list, std::shared_ptr<const ListEntries> entries) {
+        m_lists[size_t(list)] = std::move(entries);
+    }
     bool hasList(int list) const { return m_lists[size_t(list)] != nullptr; }
     // The lists as they are now (null where a list is not read yet), to be read anywhere.
     const Lists& lists() const { return m_lists; }

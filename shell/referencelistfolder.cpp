@@ -32,6 +32,17 @@ QString listText(const QByteArray& bytes) {
 
 ListFolder readListFolder(const QString& folder) {
     ListFolder result;
+    const QDir dir(folder);
+    QStringList fileNames;
+    for (const PaneRow& row : kPaneTable) {
+        if (!row.dataFile)
+            continue;
+        fileNames.append(QString::fromLatin1(row.dataFile));
+        result.names.append(QString::fromLatin1(row.tabCaption));
+        result.files.append(dir.filePath(fileNames.back()));
+    }
+    result.entries.resize(size_t(fileNames.size()));
+
     const QFileInfo info(folder);
     if (!info.exists()) {
         result.messages.append(QStringLiteral("the lists folder %1 does not exist").arg(folder));
@@ -42,20 +53,11 @@ ListFolder readListFolder(const QString& folder) {
         return result;
     }
 
-    const QDir dir(folder);
-    QStringList fileNames;
-    QStringList names;
-    ClassIndex::Lists lists;
     QStringList missing;
-    for (const PaneRow& row : kPaneTable) {
-        if (!row.dataFile)
-            continue;
-        const QString fileName = QString::fromLatin1(row.dataFile);
-        const QString caption = QString::fromLatin1(row.tabCaption);
-        fileNames.append(fileName);
-        names.append(caption);
-        lists.emplace_back();
-        const QString path = dir.filePath(fileName);
+    for (qsizetype list = 0; list < fileNames.size(); ++list) {
+        const QString& fileName = fileNames[list];
+        const QString& caption = result.names[list];
+        const QString& path = result.files[list];
         const QFileInfo file(path);
         if (!file.exists() && !file.isSymLink()) {
             missing.append(
@@ -66,7 +68,8 @@ ListFolder readListFolder(const QString& folder) {
             QString text = listText(readWholeFile(path));
             std::vector<ListEntry> entries;
             readListEntries(text, 0, text.size(), entries);
-            lists.back() = std::make_shared<const ListEntries>(std::move(text), std::move(entries));
+            result.entries[size_t(list)] =
+                std::make_shared<const ListEntries>(std::move(text), std::move(entries));
         } catch (const Failure&) {
             result.unreadable = true;
             const QString why = whyUnreadable(path);
@@ -81,6 +84,6 @@ ListFolder readListFolder(const QString& folder) {
         return result;
     }
     result.messages += missing;
-    result.lists.emplace(std::move(lists), std::move(names));
+    result.lists.emplace(result.entries, result.names);
     return result;
 }

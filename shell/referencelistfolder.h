@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/classindex.h"
 #include "language/listsnapshot.h"
 
 #include <QByteArray>
@@ -17,6 +18,12 @@ struct ListFolder {
     QStringList messages;
     // A list is there but could not be read.
     bool unreadable = false;
+    // The lists' names ("Ammo", ...) and their entries, null where a list is missing or
+    // could not be read, in the order of the panes: what a class index takes.
+    QStringList names;
+    ClassIndex::Lists entries;
+    // The paths of the lists' files, there or not, for a watcher.
+    QStringList files;
 };
 
 // Reads the lists in `folder`, which the messages name as it is written.

@@ -8,6 +8,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-
           libqscintilla2-qt6-dev libjpeg62-turbo-dev libbenchmark-dev fonts-dejavu-core
           fonts-liberation2 xvfb xdotool
           clang libclang-rt-14-dev
+          neovim
           dpkg-dev file desktop-file-utils appstream lintian imagemagick)
 missing=()
 for package in "${packages[@]}"; do

@@ -12,7 +12,9 @@
 # launcher by its absolute path with a file; every installed file is there, with the right
 # kind and content; --version answers through the launcher without a display and prepares
 # nothing, and so does --check of a file named relative to the folder it is started in,
-# against the installed lists and then the user's own; the launcher starts the program on a
+# against the installed lists and then the user's own; the language server kyvwendrake-ls
+# answers --version, and marks a document's faults against the same lists, in a session
+# with no display that prepares nothing; the launcher starts the program on a
 # virtual X display (Xvfb) with a temporary HOME: one window "KYV Wendrake" appears and no
 # error box (a missing or unreadable data file would show one), the program runs in the
 # user's data folder holding the nine data files, and the default preferences file was
@@ -37,6 +39,7 @@ data_files=(ammos.kyv weps.kyv highs.kyv lands.kyv airs.kyv ships.kyv miscs.kyv
             template.kyv helpfiledoc.rtf)
 installed_files=(
     bin/kyvwendrake
+    bin/kyvwendrake-ls
     libexec/kyvwendrake/kyvwendrake
     share/applications/$app_id.desktop
     share/metainfo/$app_id.metainfo.xml
@@ -45,6 +48,7 @@ installed_files=(
     share/icons/hicolor/128x128/apps/$app_id.png
     share/icons/hicolor/256x256/apps/$app_id.png
     share/man/man1/kyvwendrake.1.gz
+    share/man/man1/kyvwendrake-ls.1.gz
     share/doc/kyvwendrake/changelog.gz
     share/doc/kyvwendrake/copyright
 )
@@ -118,7 +122,10 @@ for size in 48 128 256; do
     [ "$header" = "$expected" ] || fail "the $size px icon is not a $size x $size PNG"
 done
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "the scalable icon is no SVG"
-gzip -t "$root/share/man/man1/kyvwendrake.1.gz" "$root/share/doc/kyvwendrake/changelog.gz" ||
+[ "$(head -c 4 "$root/bin/kyvwendrake-ls" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] ||
+    fail "bin/kyvwendrake-ls is not an executable program"
+gzip -t "$root/share/man/man1/kyvwendrake.1.gz" "$root/share/man/man1/kyvwendrake-ls.1.gz" \
+    "$root/share/doc/kyvwendrake/changelog.gz" ||
     fail "a compressed page is damaged"
 
 # --- --version through the launcher: no display, nothing prepared in HOME ---
@@ -156,6 +163,41 @@ check_config XDG_DATA_HOME="$work/check-data"
 [ "$checked" = "addon/Config.cpp:1:18: error: BulletBase is not a class of this document nor of the reference lists.
 addon/Config.cpp:2:15: error: MyOwnAmmo is not declared here: add class MyOwnAmmo; above." ] ||
     fail "kyvwendrake --check with the user's own lists printed: $checked"
+
+# --- the language server: --version, then a session in which it reads the installed
+# lists, then the user's own, as --check does; no display, nothing prepared in HOME ---
+served=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/quiet" \
+         "$root/bin/kyvwendrake-ls" --version 2>&1) || fail "kyvwendrake-ls --version failed: $served"
+[[ $served == "kyvwendrake-ls "[0-9]* ]] || fail "kyvwendrake-ls --version printed: $served"
+# A message framed as the protocol frames it (ASCII only: its length is its bytes).
+lsp_message() {
+    printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"
+}
+# A session with the server, with the given environment: the document opened, a pause for
+# its marks, shutdown and exit. What the server wrote is in $served, its exit status in $code.
+serve_config() {
+    served=$({
+        lsp_message '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+        lsp_message '{"jsonrpc":"2.0","method":"initialized","params":{}}'
+        lsp_message '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file://'"$work"'/checks/addon/Config.cpp","languageId":"cpp","version":1,"text":"class MyBullet : BulletBase {};\nclass MyOwn : MyOwnAmmo {};\n"}}}'
+        sleep 3
+        lsp_message '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+        lsp_message '{"jsonrpc":"2.0","method":"exit"}'
+    } | (cd "$work/checks" &&
+         env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME -u XDG_CONFIG_HOME \
+             HOME="$work/quiet" "$@" "$root/bin/kyvwendrake-ls" 2>"$work/serve.err")) &&
+        code=0 || code=$?
+}
+serve_config
+[ "$code" -eq 0 ] || fail "kyvwendrake-ls exited with $code: $(cat "$work/serve.err")"
+[[ $served == *'"message":"BulletBase is not declared here: add class BulletBase; above."'* &&
+   $served == *'"message":"MyOwnAmmo is not a class of this document nor of the reference lists."'* ]] ||
+    fail "kyvwendrake-ls with the installed lists wrote: $served"
+[ ! -e "$work/quiet" ] || fail "kyvwendrake-ls prepared the user's folders"
+serve_config XDG_DATA_HOME="$work/check-data"
+[[ $served == *'"message":"BulletBase is not a class of this document nor of the reference lists."'* &&
+   $served == *'"message":"MyOwnAmmo is not declared here: add class MyOwnAmmo; above."'* ]] ||
+    fail "kyvwendrake-ls with the user's own lists wrote: $served"
 
 # --- starting the installed program through its launcher ---
 . "$(dirname "$0")/../../tools/xvfb.sh"
