@@ -187,7 +187,8 @@ void TextFinderTest::agreesWithWholeText_data() {
     for (const char* pattern : {"Vehicle\\d+", "\\s+", "^\\s*armor", "(?<=name = )\"[^\"]*\"",
                                 "\\}\\s*;", ";\\s*$", "V\u00e9hicule \\d{3}", "\\n\\};\\n"}) {
         for (int gap : {0, 262144, 500000 + 7, -1}) {
-            QTest::addRow("%s, gap at %d", pattern, gap) << QString::fromUtf8(pattern) << gap;
+            const QByteArray tag = QByteArray(pattern) + ", gap at " + QByteArray::number(gap);
+            QTest::newRow(tag.constData()) << QString::fromUtf8(pattern) << gap;
         }
     }
 }
