@@ -4,7 +4,8 @@
 // - the first Ctrl+Space right after start-up with seven 2 MB reference lists, beside the
 //   same with lists of 100 names;
 // - a keystroke near the end of a 50 MB document in the editing pane, with the class index
-//   and the checks following it, beside the same keystroke in a pane without them;
+//   and the checks following it, beside the same keystroke in a pane without them, and in
+//   the same window with its checks hearing nothing of the text;
 // then, measured once: the index built from seven 2 MB lists (time from the first paint,
 // longest pause of the program meanwhile) and its memory, and the index of a 50 MB
 // document.
@@ -14,6 +15,7 @@
 #include "benchlists.h"
 #include "benchratios.h"
 #include "language/classindex.h"
+#include "platform/editor/codechecks.h"
 #include "platform/editor/configlexer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
@@ -225,6 +227,8 @@ void FirstCtrlSpaceSmallListsFloor(benchmark::State& state) {
 struct TypingFixture {
     std::unique_ptr<TKYVProgram> window; // the editing pane, its index following the text
     std::unique_ptr<PlainTextPane> bare; // the same document in a pane without the index
+    // The same document in a second window whose checks hear nothing of the text
+    std::unique_ptr<TKYVProgram> unchecked;
     double indexSeconds = 0;
     qint64 indexBytes = 0;
     size_t names = 0;
@@ -246,6 +250,13 @@ struct TypingFixture {
         bare->resize(window->ui.editingtext->size());
         bare->show();
         bare->setDocument(document);
+        unchecked = std::make_unique<TKYVProgram>();
+        QObject::disconnect(unchecked->ui.editingtext, nullptr, unchecked->codeChecks, nullptr);
+        QObject::disconnect(unchecked->ui.editingtext->codeEditor(), nullptr, unchecked->codeChecks,
+                            nullptr);
+        unchecked->show();
+        unchecked->ui.editingtext->setDocument(document);
+        unchecked->classIndex->readAll();
         settle();
     }
 };
@@ -279,6 +290,9 @@ void TypeIn50MBWithIndex(benchmark::State& state) {
 void TypeIn50MBWithoutIndexFloor(benchmark::State& state) {
     typeNearEnd(state, typingFixture().bare->codeEditor());
 }
+void TypeIn50MBChecksOffFloor(benchmark::State& state) {
+    typeNearEnd(state, typingFixture().unchecked->ui.editingtext->codeEditor());
+}
 
 BENCHMARK(ListWith200000Names)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(ListWith100NamesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
@@ -292,6 +306,7 @@ BENCHMARK(TypeIn50MBWithoutIndexFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(30);
+BENCHMARK(TypeIn50MBChecksOffFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // The index read from seven 2 MB lists after the first paint: how long until it is ready
 // and the longest time the program was busy at a stretch meanwhile, laying out panes as
@@ -369,7 +384,8 @@ int main(int argc, char** argv) {
     runWithRatios(argc, argv,
                   {{"ListWith200000Names", "ListWith100NamesFloor"},
                    {"FirstCtrlSpaceSevenLists2MB", "FirstCtrlSpaceSmallListsFloor"},
-                   {"TypeIn50MBWithIndex", "TypeIn50MBWithoutIndexFloor"}});
+                   {"TypeIn50MBWithIndex", "TypeIn50MBWithoutIndexFloor"},
+                   {"TypeIn50MBWithIndex", "TypeIn50MBChecksOffFloor"}});
     reportListReading();
     reportDocumentIndex();
     benchmark::Shutdown();
