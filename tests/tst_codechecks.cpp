@@ -3,6 +3,7 @@
 // after random edits the same as a fresh reading of the text; F8 and Shift+F8; and the
 // folding of class blocks.
 
+#include "editingwindow.h"
 #include "language/configchecks.h"
 #include "language/listsnapshot.h"
 #include "modalanswerer.h"
@@ -25,11 +26,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QsciScintilla* code() {
-    return KYVProgram->ui.editingtext->codeEditor();
-}
 long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
-    return code()->SendScintilla(message, wParam, lParam);
+    return editingCode()->SendScintilla(message, wParam, lParam);
 }
 CodeChecks* checks() {
     return KYVProgram->codeChecks;
@@ -120,7 +118,7 @@ void CodeChecksTest::marksInTheEditor() {
                                                       : CodeChecks::kWarningIndicator),
                      mark.position));
         // Resting the mouse there shows the message first.
-        const auto* tips = code()->findChild<DwellTips*>();
+        const auto* tips = editingCode()->findChild<DwellTips*>();
         QVERIFY(tips->tipAt(mark.position).startsWith(mark.message));
     }
     KYVProgram->ui.Checkinclasses1->trigger();
@@ -140,14 +138,14 @@ void CodeChecksTest::marksFollowEditsAndAreCheckedAgain() {
     PlainTextPane* editing = KYVProgram->ui.editingtext;
     editing->setFocus();
     send(Sci::SCI_GOTOPOS, 0);
-    QTest::keyClicks(code(), QStringLiteral("// x"));
-    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(editingCode(), QStringLiteral("// x"));
+    QTest::keyClick(editingCode(), Qt::Key_Return);
     QCOMPARE(marks(), QStringList{"E 15 1 A class block ends with };"}); // moved at once
     QVERIFY(!checks()->isIdle());
     send(Sci::SCI_DOCUMENTEND);
-    QTest::keyClicks(code(), QStringLiteral(";"));
-    QTest::keyClick(code(), Qt::Key_Return);
-    QTest::keyClicks(code(), QStringLiteral("class B : Nowhere {};"));
+    QTest::keyClicks(editingCode(), QStringLiteral(";"));
+    QTest::keyClick(editingCode(), Qt::Key_Return);
+    QTest::keyClicks(editingCode(), QStringLiteral("class B : Nowhere {};"));
     QTRY_VERIFY(checks()->isIdle());
     QCOMPARE(marks(), QStringList{"E 29 7 Nowhere is not a class of this document nor of the "
                                   "reference lists."});
@@ -255,13 +253,13 @@ void CodeChecksTest::stepThroughMarks() {
     send(Sci::SCI_GOTOPOS, 12);
     QList<long> visited;
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(code(), Qt::Key_F8);
+        QTest::keyClick(editingCode(), Qt::Key_F8);
         visited.append(send(Sci::SCI_GETCURRENTPOS));
     }
     QCOMPARE(visited, (QList<long>{27, 35, 10, 27}));
     visited.clear();
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(code(), Qt::Key_F8, Qt::ShiftModifier);
+        QTest::keyClick(editingCode(), Qt::Key_F8, Qt::ShiftModifier);
         visited.append(send(Sci::SCI_GETCURRENTPOS));
     }
     QCOMPARE(visited, (QList<long>{10, 35, 27, 10}));
@@ -290,14 +288,14 @@ void CodeChecksTest::foldAClassBlock() {
     for (int margin = 0; margin < PlainTextPane::kFoldMargin; ++margin)
         x += int(marginWidth(margin));
     x += int(marginWidth(PlainTextPane::kFoldMargin)) / 2;
-    QTest::mouseClick(code()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QTest::mouseClick(editingCode()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     QTRY_VERIFY(!send(Sci::SCI_GETLINEVISIBLE, 1));
     for (long line = 1; line <= 5; ++line)
         QVERIFY(!send(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)));
     QVERIFY(send(Sci::SCI_GETLINEVISIBLE, 6));
     QCOMPARE(KYVProgram->ui.editingtext->text(), text);
     QCOMPARE(KYVProgram->ui.editingtext->textLength(), text.size());
-    QTest::mouseClick(code()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QTest::mouseClick(editingCode()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     QTRY_VERIFY(send(Sci::SCI_GETLINEVISIBLE, 3));
     QCOMPARE(KYVProgram->ui.editingtext->text(), text);
 }

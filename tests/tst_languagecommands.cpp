@@ -4,6 +4,7 @@
 // folder: their classes known, a file that cannot be read marked, a file changed on disk
 // read again, and after Save As the new folder's files.
 
+#include "editingwindow.h"
 #include "modalanswerer.h"
 #include "platform/editor/codechecks.h"
 #include "platform/editor/dwelltips.h"
@@ -28,11 +29,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QsciScintilla* code() {
-    return KYVProgram->ui.editingtext->codeEditor();
-}
 long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
-    return code()->SendScintilla(message, wParam, lParam);
+    return editingCode()->SendScintilla(message, wParam, lParam);
 }
 CodeChecks* checks() {
     return KYVProgram->codeChecks;
@@ -123,13 +121,13 @@ void LanguageCommandsTest::quickFixAppliedAndUndone() {
     caretAt(long(document.indexOf(caretAfter) + caretAfter.size()));
     QVERIFY(checks()->messageAt(checks()->marks().front().position).contains(u"Ctrl+."));
 
-    QTest::keyClick(code(), Qt::Key_Period, Qt::ControlModifier);
+    QTest::keyClick(editingCode(), Qt::Key_Period, Qt::ControlModifier);
     QCOMPARE(text(), mended);
     checks()->checkNow();
     QTRY_VERIFY(checks()->isIdle());
     QCOMPARE(messages(), QStringList());
 
-    QTest::keyClick(code(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editingCode(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(text(), document);
 }
 
@@ -179,8 +177,8 @@ void LanguageCommandsTest::goToClass() {
     env.writeFile(QStringLiteral("Config.cpp"), document);
     start(env);
     open(env.path(QStringLiteral("Config.cpp")));
-    code()->setFocus();
-    QTest::keyClick(code(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    editingCode()->setFocus();
+    QTest::keyClick(editingCode(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     GoToClass* box = nullptr;
     QTRY_VERIFY((box = KYVProgram->findChild<GoToClass*>(QStringLiteral("GoToClass"))));
     QAbstractItemModel* model = box->classList()->model();
@@ -210,22 +208,23 @@ void LanguageCommandsTest::propertyNamesOffered() {
     env.writeFile(QStringLiteral("Config.cpp"), document);
     start(env);
     open(env.path(QStringLiteral("Config.cpp")));
-    code()->setFocus();
+    editingCode()->setFocus();
     const long empty = long(document.lastIndexOf("    \n") + 4);
     caretAt(empty);
-    QTest::keyClicks(code(), QStringLiteral("ar"));
+    QTest::keyClicks(editingCode(), QStringLiteral("ar"));
     QTRY_VERIFY(send(Sci::SCI_AUTOCACTIVE));
     QByteArray current(64, '\0');
-    const long length = code()->SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, current.data());
+    const long length =
+        editingCode()->SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, current.data());
     QCOMPARE(current.left(int(length)), QByteArray("armorStructural"));
-    QTest::keyClick(code(), Qt::Key_Escape);
+    QTest::keyClick(editingCode(), Qt::Key_Escape);
 
     // After a value, inside the statement: no property names.
     caretAt(long(document.indexOf("= 3") + 2));
-    QTest::keyClicks(code(), QStringLiteral("ar"));
+    QTest::keyClicks(editingCode(), QStringLiteral("ar"));
     QVERIFY(!send(Sci::SCI_AUTOCACTIVE) || [] {
         QByteArray name(64, '\0');
-        const long n = code()->SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, name.data());
+        const long n = editingCode()->SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, name.data());
         return !name.left(int(n)).startsWith("armor");
     }());
 }
@@ -246,7 +245,7 @@ void LanguageCommandsTest::includedFilesFromTheDocumentsFolder() {
     start(env);
     open(addon + QStringLiteral("/Config.cpp"));
     QCOMPARE(messages(), QStringList{QStringLiteral("Cannot read missing.hpp: no such file.")});
-    const auto* tips = code()->findChild<DwellTips*>();
+    const auto* tips = editingCode()->findChild<DwellTips*>();
     QVERIFY(tips->tipAt(long(document.indexOf(": MyBase") + 3))
                 .contains(QStringLiteral("cfgAmmo.hpp, line 2")));
 
