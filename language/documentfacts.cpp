@@ -1,13 +1,32 @@
 #include "language/documentfacts.h"
 
+#include "language/includes.h"
 #include "language/lineindex.h"
 #include "language/names.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 
 using Kind = SyntaxTree::Kind;
+
+IncludedPaths includedPathsOf(const SyntaxTree& tree) {
+    IncludedPaths paths;
+    for (int file = 1; file < tree.fileCount(); ++file)
+        paths.files.append(tree.file(file).path);
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        const SyntaxTree::Node& node = tree.node(i);
+        if (node.kind != Kind::Include || node.link != SyntaxTree::kNoFile)
+            continue;
+        const QString awaited =
+            Includes::resolve(tree.file(tree.fileOf(i)).path, QString::fromUtf8(tree.name(i)));
+        if (!awaited.isEmpty())
+            paths.awaitedFolders.append(QFileInfo(awaited).absolutePath());
+    }
+    paths.awaitedFolders.removeDuplicates();
+    return paths;
+}
 
 std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
                                            const Cancellation& cancellation) {

@@ -5,12 +5,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
 // What the editor keeps of a document's reading once its tree is gone: small lists for
 // completion, look-up and Go to class, made from the tree in the worker that read it. Each
 // throws Cancelled when `cancellation` is asked for.
+
+// The files a document's reading depends on, to be watched: those its includes read, and
+// the folders where those that could not be read would be.
+struct IncludedPaths {
+    QStringList files;
+    QStringList awaitedFolders;
+};
+IncludedPaths includedPathsOf(const SyntaxTree& tree);
 
 // A class that a file the document includes declares.
 struct IncludedClass {

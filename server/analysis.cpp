@@ -1,26 +1,13 @@
 #include "server/analysis.h"
-
-#include <QFileInfo>
-
 std::shared_ptr<Analysis> analyse(const QByteArray& text, const QString& path,
                                   IncludeFiles* includes, const ListedClasses* lists,
                                   const Cancellation& cancellation) {
     auto analysis = std::make_shared<Analysis>();
     analysis->parsed = parseConfig(text, path, includes, cancellation);
     analysis->faults = checkConfig(analysis->parsed, lists, cancellation);
-    const SyntaxTree& tree = analysis->parsed.tree;
-    for (int file = 1; file < tree.fileCount(); ++file)
-        analysis->includedFiles.append(tree.file(file).path);
-    for (std::uint32_t i = 0; i < tree.size(); ++i) {
-        const SyntaxTree::Node& node = tree.node(i);
-        if (node.kind != SyntaxTree::Kind::Include || node.link != SyntaxTree::kNoFile)
-            continue;
-        const QString awaited =
-            Includes::resolve(tree.file(tree.fileOf(i)).path, QString::fromUtf8(tree.name(i)));
-        if (!awaited.isEmpty())
-            analysis->awaitedFolders.append(QFileInfo(awaited).absolutePath());
-    }
-    analysis->awaitedFolders.removeDuplicates();
+    IncludedPaths paths = includedPathsOf(analysis->parsed.tree);
+    analysis->includedFiles = std::move(paths.files);
+    analysis->awaitedFolders = std::move(paths.awaitedFolders);
     return analysis;
 }
 

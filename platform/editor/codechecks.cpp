@@ -10,7 +10,6 @@
 #include "platform/editor/referencelistreader.h"
 #include "platform/files/includecache.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 #include <QtConcurrent/QtConcurrentRun>
@@ -156,19 +155,9 @@ void CodeChecks::startCheck() {
                 ParsedConfig parsed = parseConfig(QByteArray::fromRawData(text.data(), text.size()),
                                                   path, includes.get(), cancellation);
                 outcome.faults = checkConfig(parsed, lists.get(), cancellation);
-                const SyntaxTree& tree = parsed.tree;
-                for (int file = 1; file < tree.fileCount(); ++file)
-                    outcome.includedFiles.append(tree.file(file).path);
-                for (std::uint32_t i = 0; i < tree.size(); ++i) {
-                    const SyntaxTree::Node& node = tree.node(i);
-                    if (node.kind != SyntaxTree::Kind::Include || node.link != SyntaxTree::kNoFile)
-                        continue;
-                    const QString awaited = Includes::resolve(tree.file(tree.fileOf(i)).path,
-                                                              QString::fromUtf8(tree.name(i)));
-                    if (!awaited.isEmpty())
-                        outcome.awaitedFolders.append(QFileInfo(awaited).absolutePath());
-                }
-                outcome.awaitedFolders.removeDuplicates();
+                IncludedPaths paths = includedPathsOf(parsed.tree);
+                outcome.includedFiles = std::move(paths.files);
+                outcome.awaitedFolders = std::move(paths.awaitedFolders);
                 outcome.parsed = std::make_shared<ParsedConfig>(std::move(parsed));
             } catch (const Cancelled&) {
                 outcome = CheckOutcome();
