@@ -1,4 +1,5 @@
 #include "server/analysis.h"
+
 std::shared_ptr<Analysis> analyse(const QByteArray& text, const QString& path,
                                   IncludeFiles* includes, const ListedClasses* lists,
                                   const Cancellation& cancellation) {
