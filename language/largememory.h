@@ -45,13 +45,18 @@ namespace LargeMemory {
 
 // A growing array that never copies what it has: its items live in chunks, small ones first
 // (4,096 items, then twice as many each time) so that a small array takes little, then
-// chunks of about 2 MB, each one large page. T must be an aggregate of plain values.
+// chunks of one large page each, filled with as many items as it holds. T must be an
+// aggregate of plain values.
 template <typename T> class ChunkedArray {
 public:
     static constexpr std::uint32_t kFirstBits = 12;
-    // The most items of a power of two that 2 MB holds.
+    // The small chunks end where the next would take more than a large page: at the most
+    // items of a power of two that 2 MB holds.
     static constexpr std::uint32_t kBigBits = std::bit_width(kLarge / sizeof(T)) - 1;
     static constexpr std::uint32_t kBigStart = 1u << kBigBits; // where the big chunks begin
+    // Items of a big chunk: a whole large page of them (for most sizes of item not a power
+    // of two, so a division by a constant finds the chunk).
+    static constexpr std::uint32_t kBigItems = std::uint32_t(kLarge / sizeof(T));
 
     T& operator[](std::uint32_t i) { return *at(i); }
     const T& operator[](std::uint32_t i) const { return *const_cast<ChunkedArray*>(this)->at(i); }
@@ -78,15 +83,15 @@ private:
             return &m_chunks[chunk][i - first];
         }
         const std::uint32_t past = i - kBigStart;
-        return &m_chunks[kBigBits - kFirstBits + 1 + (past >> kBigBits)][past & (kBigStart - 1)];
+        return &m_chunks[kBigBits - kFirstBits + 1 + past / kBigItems][past % kBigItems];
     }
     void grow() {
         const size_t chunk = m_chunks.size();
+        const bool big = m_capacity >= kBigStart;
         const std::uint32_t items =
-            m_capacity < kBigStart ? (chunk == 0 ? (1u << kFirstBits) : m_capacity) : kBigStart;
-        // A big chunk takes a whole large page, even where its items fill less of it.
-        const size_t bytes = items < kBigStart ? size_t(items) * sizeof(T) : kLarge;
-        m_chunks.push_back(Array<T>(static_cast<T*>(allocate(bytes))));
+            big ? kBigItems : (chunk == 0 ? (1u << kFirstBits) : m_capacity);
+        m_chunks.push_back(
+            Array<T>(static_cast<T*>(allocate(big ? kLarge : size_t(items) * sizeof(T)))));
         m_capacity += items;
     }
 
