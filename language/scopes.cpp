@@ -43,28 +43,50 @@ void Scopes::open(bool inherits) {
         {m_entries.size(), around.inherits || inherits, around.uncertain, false, nullptr});
 }
 
-void Scopes::Asked::add(const Question& question) {
-    const std::uint32_t slot = question.hash & 255;
-    if (const std::uint32_t last = recent[slot]) {
-        const Question& head = heads[last - 1];
+std::uint32_t Scopes::Asked::slotOf(const Question& question) const {
+    const std::uint32_t mask = std::uint32_t(headsByName.size()) - 1;
+    std::uint32_t slot = (question.hash ^ (question.sure ? 0x9E3779B9u : 0u)) & mask;
+    for (;;) {
+        const std::uint32_t at = headsByName[slot];
+        if (at == 0)
+            return slot;
+        const Question& head = heads[at - 1];
         if (head.hash == question.hash && head.length == question.length &&
             head.sure == question.sure &&
-            std::memcmp(head.name, question.name, question.length) == 0) {
-            followers.push_back({question.node, question.before, last - 1});
+            std::memcmp(head.name, question.name, question.length) == 0)
+            return slot;
+        slot = (slot + 1) & mask;
+    }
+}
+
+void Scopes::Asked::add(const Question& question) {
+    if (!headsByName.empty()) {
+        if (const std::uint32_t at = headsByName[slotOf(question)]) {
+            followers.push_back({question.node, question.before, at - 1});
             return;
         }
     }
-    recent[slot] = heads.push_back(question) + 1;
+    const std::uint32_t head = heads.push_back(question);
+    if (size_t(heads.size()) * 2 > headsByName.size()) {
+        headsByName.assign(std::max<size_t>(64, headsByName.size() * 2), 0);
+        for (std::uint32_t h = 0; h < heads.size(); ++h)
+            headsByName[slotOf(heads[h])] = h + 1;
+    } else {
+        headsByName[slotOf(question)] = head + 1;
+    }
 }
 
 template <typename Each> void Scopes::eachQuestion(const Asked& asked, Each&& each) {
-    for (std::uint32_t h = 0; h < asked.heads.size(); ++h)
-        each(asked.heads[h]);
+    for (std::uint32_t h = 0; h < asked.heads.size(); ++h) {
+        if (!asked.heads[h].answered)
+            each(asked.heads[h]);
+    }
     for (std::uint32_t f = 0; f < asked.followers.size(); ++f) {
         const Follower& follower = asked.followers[f];
         Question question = asked.heads[follower.head];
         question.node = follower.node;
         question.before = follower.before;
+        question.answered = false;
         each(question);
     }
 }
@@ -95,8 +117,9 @@ void Scopes::finish() {
     if (root.large)
         settle(root, m_entries.size());
     if (root.asked) {
+        unfound.reserve(unfound.size() + root.asked->heads.size() + root.asked->followers.size());
         eachQuestion(*root.asked, [&](const Question& question) {
-            unfound.push_back({question.node, question.sure != 0});
+            unfound.push_back({question.node, question.sure});
         });
         root.asked.reset();
     }
@@ -145,7 +168,7 @@ void Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
 void Scopes::lookUp(QByteArrayView name, std::uint32_t node) {
     const Block& block = m_blocks.back();
     ask(m_blocks.size() - 1, {name.data(), std::uint32_t(name.size()), Names::hash(name), node,
-                              m_entries.size(), block.inherits || block.uncertain ? 0u : 1u});
+                              m_entries.size(), !block.inherits && !block.uncertain, false});
 }
 
 QByteArrayView Scopes::viewOf(const Question& question) {
@@ -180,7 +203,7 @@ void Scopes::ask(size_t k, Question question) {
             return;
         }
         if (k == 0) {
-            unfound.push_back({question.node, question.sure != 0});
+            unfound.push_back({question.node, question.sure});
             return;
         }
         question.before = block.firstEntry;
@@ -233,8 +256,8 @@ void Scopes::settle(Block& block, std::uint32_t end) {
     // over the heads in the order of their hashes (a key each is sorted, not the question).
     if (!block.asked)
         return;
-    std::unique_ptr<Asked> asked = std::move(block.asked);
-    const LargeMemory::ChunkedArray<Question>& heads = asked->heads;
+    Asked& asked = *block.asked;
+    LargeMemory::ChunkedArray<Question>& heads = asked.heads;
     LargeMemory::Vector<Keyed> order;
     order.reserve(heads.size());
     for (std::uint32_t h = 0; h < heads.size(); ++h)
@@ -260,25 +283,36 @@ void Scopes::settle(Block& block, std::uint32_t end) {
     }
     order = {};
     names = {};
-    // A question is answered when the first class came before it; else the blocks around
-    // are asked when this one closes.
-    auto settleOne = [&](const Question& question, std::uint32_t found) {
+    // A question is answered when the first class came before it. The rest stay, in place,
+    // for the blocks around to be asked when this one closes; a head answered stays too,
+    // for its followers' name.
+    bool left = false;
+    for (std::uint32_t h = 0; h < heads.size(); ++h) {
         often.step();
-        if (found != kNone && found < question.before) {
-            answer(question, found);
-            return;
+        Question& head = heads[h];
+        if (first[h] != kNone && first[h] < head.before) {
+            answer(head, first[h]);
+            head.answered = true;
+        } else {
+            left = true;
         }
-        if (!block.asked)
-            block.asked = std::make_unique<Asked>();
-        block.asked->add(question);
-    };
-    for (std::uint32_t h = 0; h < heads.size(); ++h)
-        settleOne(heads[h], first[h]);
-    for (std::uint32_t f = 0; f < asked->followers.size(); ++f) {
-        const Follower& follower = asked->followers[f];
-        Question question = heads[follower.head];
-        question.node = follower.node;
-        question.before = follower.before;
-        settleOne(question, first[follower.head]);
     }
+    LargeMemory::ChunkedArray<Follower>& followers = asked.followers;
+    std::uint32_t kept = 0;
+    for (std::uint32_t f = 0; f < followers.size(); ++f) {
+        often.step();
+        const Follower follower = followers[f];
+        const std::uint32_t found = first[follower.head];
+        if (found != kNone && found < follower.before) {
+            Question question = heads[follower.head];
+            question.node = follower.node;
+            question.before = follower.before;
+            answer(question, found);
+        } else {
+            followers[kept++] = follower;
+        }
+    }
+    followers.shrink(kept);
+    if (!left && kept == 0)
+        block.asked.reset();
 }

@@ -81,7 +81,8 @@ private:
         std::uint32_t hash;
         std::uint32_t node;
         std::uint32_t before; // entries of the block before this one count
-        std::uint32_t sure;   // a bool, as wide as the rest
+        bool sure;            // nothing unseen may declare it
+        bool answered;        // found when its block closed: kept for its followers' name
     };
     // A question asked again with the same name (most classes of a big block derive from a
     // few bases) is kept as a follower of the first: its class and where it was asked.
@@ -90,12 +91,14 @@ private:
         std::uint32_t before;
         std::uint32_t head; // the first question with its name
     };
-    // A large block's questions, kept in chunks, never copied as they grow.
+    // A large block's questions, kept in chunks, never copied as they grow: a head for each
+    // name asked (as written, sure or not), the rest followers of their head.
     struct Asked {
         LargeMemory::ChunkedArray<Question> heads;
         LargeMemory::ChunkedArray<Follower> followers;
-        std::uint32_t recent[256] = {}; // a head + 1 by the low bits of its hash
+        std::vector<std::uint32_t> headsByName; // a head + 1, or 0; at most half are used
         void add(const Question& question);
+        std::uint32_t slotOf(const Question& question) const;
     };
     struct Block {
         std::uint32_t firstEntry;
