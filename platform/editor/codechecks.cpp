@@ -127,7 +127,9 @@ bool CodeChecks::isIdle() const {
 }
 
 void CodeChecks::startCheck() {
-    if (m_reading) {
+    // One reading at a time: the tree of the last one is still read for its facts, and a
+    // second tree beside it would double what a big document's check takes.
+    if (m_reading || m_readingFacts) {
         m_again = true;
         return;
     }
@@ -217,12 +219,16 @@ void CodeChecks::startFacts(std::shared_ptr<ParsedConfig> parsed) {
 void CodeChecks::factsDone() {
     m_readingFacts = false;
     DocumentFacts facts = m_factsWatcher.future().takeResult();
-    if (facts.givenUp || m_checkedGeneration != m_generation)
-        return;
-    m_facts = std::move(facts);
-    m_factsGeneration = m_checkedGeneration;
-    m_index->setIncluded(m_facts.includedClasses, m_facts.propertyNames);
-    emit documentRead();
+    if (!facts.givenUp && m_checkedGeneration == m_generation) {
+        m_facts = std::move(facts);
+        m_factsGeneration = m_checkedGeneration;
+        m_index->setIncluded(m_facts.includedClasses, m_facts.propertyNames);
+        emit documentRead();
+    }
+    if (m_again) {
+        m_again = false;
+        startCheck();
+    }
 }
 
 void CodeChecks::watchIncludes() {

@@ -137,7 +137,7 @@ private:
     quint64 m_generation = 0;        // counts changes of the text
     quint64 m_checkedGeneration = 0; // the text the running check read
     bool m_reading = false;          // a check is reading, its faults not yet taken
-    bool m_again = false;            // check again once the running check is done
+    bool m_again = false;            // check again once the running reading is done
     QFutureWatcher<CheckOutcome> m_watcher;
     QFutureWatcher<DocumentFacts> m_factsWatcher;
     bool m_readingFacts = false;
