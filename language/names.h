@@ -25,27 +25,42 @@ inline bool same(QByteArrayView a, QByteArrayView b) {
 }
 
 // A hash that the same names share, eight bytes at a time: every byte is read with the bit
-// that tells a capital from a small letter set, so that letter case changes nothing.
+// that tells a capital from a small letter set, so that letter case changes nothing. The
+// bytes after the last whole eight are read as one word that ends with the name (overlapping
+// the word before it), or for a short name as two overlapping halves: no byte by byte loop.
 inline std::uint32_t hash(QByteArrayView name) {
     constexpr std::uint64_t kCase = 0x2020202020202020ull;
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     const char* p = name.data();
-    qsizetype n = name.size();
-    std::uint64_t h = std::uint64_t(n) * kMultiplier;
+    const qsizetype size = name.size();
+    std::uint64_t h = std::uint64_t(size) * kMultiplier;
+    auto mix = [&h](std::uint64_t word) {
+        h = (h ^ (word | kCase)) * kMultiplier;
+        h ^= h >> 29;
+    };
+    qsizetype n = size;
     while (n >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        h = (h ^ (word | kCase)) * kMultiplier;
-        h ^= h >> 29;
+        mix(word);
         p += 8;
         n -= 8;
     }
     if (n > 0) {
-        std::uint64_t word = 0;
-        for (qsizetype k = 0; k < n; ++k)
-            word |= std::uint64_t(static_cast<unsigned char>(p[k]) | 0x20) << (8 * k);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 29;
+        std::uint64_t word;
+        if (size >= 8) {
+            std::memcpy(&word, name.data() + size - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4);
+            word = low | (std::uint64_t(high) << 32);
+        } else {
+            word = std::uint64_t(static_cast<unsigned char>(p[0])) |
+                   std::uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+                   std::uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
+        }
+        mix(word);
     }
     h *= kMultiplier;
     return std::uint32_t(h >> 32);
