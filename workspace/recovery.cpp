@@ -12,10 +12,12 @@
 void TKYVProgram::setUpRecovery() {
     recovery = new RecoveryStore(this);
     recovery->setObjectName(QStringLiteral("recovery"));
-    recovery->setSource([this]() -> std::optional<RecoveryText> {
+    // The text is read for the copy on the store's thread: a big document would hold up the
+    // program while its bytes were made here.
+    recovery->setSource([this]() -> std::optional<RecoveryReading> {
         if (!ui.editingtext->isModified())
             return std::nullopt;
-        return RecoveryText{documentBytes(), documentName()};
+        return RecoveryReading{ui.editingtext->readingForSaving(), documentName()};
     });
     connect(ui.editingtext, &PlainTextPane::textChanged, recovery, &RecoveryStore::noteChange);
     textIsClean();

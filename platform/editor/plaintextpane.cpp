@@ -273,6 +273,34 @@ TextEncoding PlainTextPane::encodeForSaving(QByteArray& out) const {
     });
 }
 
+std::function<std::optional<QByteArray>()> PlainTextPane::readingForSaving() {
+    const QByteArrayView text = sharedText();
+    std::shared_ptr<BufferReaders> readers = m_readers;
+    readers->enter();
+    // The reader leaves once it is done, or when the function goes without having been run.
+    auto reading = std::shared_ptr<BufferReaders>(readers.get(),
+                                                  [readers](BufferReaders*) { readers->leave(); });
+    return [text, reading, encoding = m_encoding]() mutable -> std::optional<QByteArray> {
+        const std::atomic<bool>* stop = reading->stopAsked();
+        QByteArray out;
+        out.reserve(text.size() + text.size() / 32);
+        // The sink is handed a megabyte at a time: a change of the text waits for one at most.
+        bool stopped = false;
+        encodeDocument(text, QByteArrayView(), encoding, [&](QByteArrayView bytes) {
+            if (stop->load(std::memory_order_relaxed)) {
+                stopped = true;
+                return false;
+            }
+            out.append(bytes);
+            return true;
+        });
+        reading.reset();
+        if (stopped)
+            return std::nullopt;
+        return out;
+    };
+}
+
 bool PlainTextPane::isModified() const {
     return m_markedModified || send(Sci::SCI_GETMODIFY) != 0;
 }

@@ -5,7 +5,9 @@
 #include "platform/textpane.h"
 
 #include <QByteArrayView>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class BraceMatcher;
@@ -65,6 +67,11 @@ public:
     TextEncoding writeForSaving(const ByteSink& sink) const;
     // The same bytes in one array.
     TextEncoding encodeForSaving(QByteArray& out) const;
+    // The same bytes, made on another thread from the buffer read in place (see
+    // sharedText()): the function returned makes them, or nothing when the text changed
+    // before it was done. It is to be called once and soon: a change of the text waits for
+    // it to stop.
+    std::function<std::optional<QByteArray>()> readingForSaving();
 
     // Whether the text changed since it was loaded, set, or marked unmodified.
     bool isModified() const;

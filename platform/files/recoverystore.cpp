@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <tuple>
 
@@ -154,6 +155,7 @@ RecoveryStore::RecoveryStore(QObject* parent, const QString& folder)
     , m_state(std::make_shared<State>()) {
     m_state->folder = m_folder;
     m_worker.setMaxThreadCount(1); // one step after the other, in order
+    m_reader.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryStore::writeRollingCopy);
@@ -161,6 +163,7 @@ RecoveryStore::RecoveryStore(QObject* parent, const QString& folder)
 
 RecoveryStore::~RecoveryStore() {
     m_timer.stop();
+    m_reader.waitForDone();
     waitForWrites();
 }
 
@@ -196,25 +199,38 @@ void RecoveryStore::noteChange() {
 }
 
 void RecoveryStore::writeRollingCopy() {
-    std::optional<RecoveryText> text;
+    std::optional<RecoveryReading> reading;
     try {
         if (m_source)
-            text = m_source();
+            reading = m_source();
     } catch (...) {
         return;
     }
-    if (!text) {
+    if (!reading) {
         removeRollingCopy();
         return;
     }
+    // The bytes are made at once on the reading thread; the step that writes them keeps its
+    // place among the others, and waits for them there.
+    QFuture<std::optional<QByteArray>> bytes =
+        QtConcurrent::run(&m_reader, [read = std::move(reading->bytes)] {
+            try {
+                return read();
+            } catch (...) {
+                return std::optional<QByteArray>();
+            }
+        });
     const QDateTime when = QDateTime::currentDateTime();
-    post([text = std::move(*text), when](State& state) {
-        if (state.clean && state.clean->matches(text.bytes)) {
+    post([bytes, name = reading->documentName, when](State& state) mutable {
+        const std::optional<QByteArray> text = bytes.result();
+        if (!text)
+            return; // the text changed meanwhile: its own copy follows
+        if (state.clean && state.clean->matches(*text)) {
             state.removeRolling();
             return;
         }
         const QString previous = state.rollingPath;
-        const QString written = state.write(text.bytes, when, text.documentName, previous);
+        const QString written = state.write(*text, when, name, previous);
         if (written.isEmpty())
             return; // the previous copy, if any, stays
         if (!previous.isEmpty() && previous != written)

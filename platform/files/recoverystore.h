@@ -20,6 +20,15 @@ struct RecoveryText {
     QString documentName;
 };
 
+// The text being edited, for the rolling copy: a function that makes the bytes a save would
+// write, run on a thread of the store's own so that the caller never waits for them (it
+// gives nothing when the text changed before it was done: the change brings a later copy),
+// and the name of its document's file.
+struct RecoveryReading {
+    std::function<std::optional<QByteArray>()> bytes;
+    QString documentName;
+};
+
 // Recovery copies of text that was never saved, in a folder of their own: one file for each
 // time unsaved text is thrown away, and a rolling copy of the text being edited, rewritten
 // some time after it changes, so that a crash loses little typing. Files are named by local
@@ -35,7 +44,7 @@ class RecoveryStore : public QObject {
 public:
     // The current text for the rolling copy, or nothing when it is as loaded or saved. Called
     // on the store's thread when the interval has passed after a change.
-    using Source = std::function<std::optional<RecoveryText>()>;
+    using Source = std::function<std::optional<RecoveryReading>()>;
 
     static constexpr std::chrono::milliseconds kDefaultInterval{30000};
     static constexpr int kDefaultMaxFiles = 20;
@@ -83,4 +92,5 @@ private:
     QTimer m_timer;
     std::shared_ptr<State> m_state;
     QThreadPool m_worker;
+    QThreadPool m_reader; // makes the rolling copy's bytes, apart from the disk work
 };
