@@ -74,6 +74,7 @@ private slots:
     void folderThatCannotBeMadeChangesNothing();
     void rollingCopyFollowsTyping();
     void rollingCopyOutlivesAKill();
+    void rollingCopyOfATextChangedWhileReadIsLeft();
     void fingerprintIgnoresPieceBoundaries();
 };
 
@@ -281,6 +282,38 @@ void RecoveryTest::rollingCopyFollowsTyping() {
     KYVProgram->recovery->waitForWrites();
     QCOMPARE(recoveryFiles(env), Files());
     QCOMPARE(answerer.seenTexts(), QStringList());
+}
+
+void RecoveryTest::rollingCopyOfATextChangedWhileReadIsLeft() {
+    // The rolling copy's bytes are made on the store's own thread; a text that changed while
+    // they were made gives none, the copy before it stays, and the next change makes one.
+    QTemporaryDir dir;
+    RecoveryStore store(nullptr, dir.path());
+    store.setRollingInterval(std::chrono::milliseconds(1));
+    std::optional<QByteArray> read = QByteArray("first");
+    store.setSource([&read] {
+        return std::optional<RecoveryReading>(
+            RecoveryReading{[bytes = read] { return bytes; }, QStringLiteral("Config.cpp")});
+    });
+    auto contents = [&dir] {
+        QStringList found;
+        for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files)) {
+            QFile copy(file.absoluteFilePath());
+            found << (copy.open(QIODevice::ReadOnly) ? QString::fromLatin1(copy.readAll())
+                                                     : QStringLiteral("<unreadable>"));
+        }
+        return found;
+    };
+    store.noteChange();
+    QTRY_COMPARE(contents(), QStringList{QStringLiteral("first")});
+    read = std::nullopt; // the text changed while it was read
+    store.noteChange();
+    QTest::qWait(30);
+    store.waitForWrites();
+    QCOMPARE(contents(), QStringList{QStringLiteral("first")});
+    read = QByteArray("third");
+    store.noteChange();
+    QTRY_COMPARE(contents(), QStringList{QStringLiteral("third")});
 }
 
 void RecoveryTest::rollingCopyOutlivesAKill() {
