@@ -28,6 +28,11 @@ const QColor kLineNumberFore(0x80, 0x80, 0x80);
 const QColor kLineNumberBack(0xF0, 0xF0, 0xF0);
 // Room beside the widest line number, in pixels.
 constexpr long kLineNumberPadding = 10;
+// Bytes of a loaded text's buffer beyond the text. The editor grows its buffer (by a sixth,
+// the whole text copied) unless more than one byte is free when the text is first read in
+// one piece, as the checks do after every load; and a buffer made at one size and then
+// asked for another is copied too.
+constexpr qsizetype kBufferSpare = 2;
 
 // The editor sizes its fonts in points: a font sized in pixels is converted for the
 // widget's resolution.
@@ -136,7 +141,7 @@ void PlainTextPane::useDocument(bool styles, qsizetype bytes) {
     void* document = m_firstDocument;
     if (!styles) {
         document = reinterpret_cast<void*>(m_code->SendScintilla(
-            Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + 1), wanted));
+            Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + kBufferSpare), wanted));
         if (!document)
             throw Failure(
                 QStringLiteral("There is not enough memory for a text of %1 bytes").arg(bytes));
@@ -166,7 +171,7 @@ void PlainTextPane::setUtf8Text(const QByteArray& utf8) {
     // Room for the new text first, while the old one is still there: when memory runs
     // out, the pane keeps what it had.
     send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    send(Sci::SCI_ALLOCATE, utf8.size() + 1);
+    send(Sci::SCI_ALLOCATE, utf8.size() + kBufferSpare);
     if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
         send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
         throw Failure(
