@@ -221,7 +221,7 @@ void RecoveryStore::writeRollingCopy() {
             }
         });
     const QDateTime when = QDateTime::currentDateTime();
-    post([bytes, name = reading->documentName, when](State& state) mutable {
+    post([bytes, name = reading->documentName, when](State& state) {
         const std::optional<QByteArray> text = bytes.result();
         if (!text)
             return; // the text changed meanwhile: its own copy follows
