@@ -28,11 +28,15 @@ const QColor kLineNumberFore(0x80, 0x80, 0x80);
 const QColor kLineNumberBack(0xF0, 0xF0, 0xF0);
 // Room beside the widest line number, in pixels.
 constexpr long kLineNumberPadding = 10;
-// Bytes of a loaded text's buffer beyond the text. The editor grows its buffer (by a sixth,
-// the whole text copied) unless more than one byte is free when the text is first read in
-// one piece, as the checks do after every load; and a buffer made at one size and then
-// asked for another is copied too.
-constexpr qsizetype kBufferSpare = 2;
+// Room left in a loaded text's buffer for what comes next. Without it the editor grows its
+// buffer at the first key typed, or when the text is first read in one piece (the checks
+// do, after every load), by a sixth of the text, copying all of it on the program's thread:
+// for 50 MB a stall of a fifth of a second, and a copy beside the text. A megabyte at most:
+// beyond that the editor grows the buffer as it always does. (More than one byte: the
+// editor grows a buffer with only one free byte when the text is read in one piece.)
+qsizetype editingRoom(qsizetype bytes) {
+    return std::min<qsizetype>(bytes / 8, 1024 * 1024) + 2;
+}
 
 // The editor sizes its fonts in points: a font sized in pixels is converted for the
 // widget's resolution.
@@ -140,8 +144,9 @@ void PlainTextPane::useDocument(bool styles, qsizetype bytes) {
     }
     void* document = m_firstDocument;
     if (!styles) {
-        document = reinterpret_cast<void*>(m_code->SendScintilla(
-            Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes + kBufferSpare), wanted));
+        document = reinterpret_cast<void*>(
+            m_code->SendScintilla(Sci::SCI_CREATEDOCUMENT,
+                                  static_cast<unsigned long>(bytes + editingRoom(bytes)), wanted));
         if (!document)
             throw Failure(
                 QStringLiteral("There is not enough memory for a text of %1 bytes").arg(bytes));
@@ -171,7 +176,7 @@ void PlainTextPane::setUtf8Text(const QByteArray& utf8) {
     // Room for the new text first, while the old one is still there: when memory runs
     // out, the pane keeps what it had.
     send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    send(Sci::SCI_ALLOCATE, utf8.size() + kBufferSpare);
+    send(Sci::SCI_ALLOCATE, utf8.size() + editingRoom(utf8.size()));
     if (send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
         send(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
         throw Failure(
