@@ -76,19 +76,21 @@ void Scopes::Asked::add(const Question& question) {
     }
 }
 
+Scopes::Question Scopes::Asked::questionOf(const Follower& follower) const {
+    Question question = heads[follower.head];
+    question.node = follower.node;
+    question.before = follower.before;
+    question.answered = false;
+    return question;
+}
+
 template <typename Each> void Scopes::eachQuestion(const Asked& asked, Each&& each) {
     for (std::uint32_t h = 0; h < asked.heads.size(); ++h) {
         if (!asked.heads[h].answered)
             each(asked.heads[h]);
     }
-    for (std::uint32_t f = 0; f < asked.followers.size(); ++f) {
-        const Follower& follower = asked.followers[f];
-        Question question = asked.heads[follower.head];
-        question.node = follower.node;
-        question.before = follower.before;
-        question.answered = false;
-        each(question);
-    }
+    for (std::uint32_t f = 0; f < asked.followers.size(); ++f)
+        each(asked.questionOf(asked.followers[f]));
 }
 
 void Scopes::close() {
@@ -303,14 +305,10 @@ void Scopes::settle(Block& block, std::uint32_t end) {
         often.step();
         const Follower follower = followers[f];
         const std::uint32_t found = first[follower.head];
-        if (found != kNone && found < follower.before) {
-            Question question = heads[follower.head];
-            question.node = follower.node;
-            question.before = follower.before;
-            answer(question, found);
-        } else {
+        if (found != kNone && found < follower.before)
+            answer(asked.questionOf(follower), found);
+        else
             followers[kept++] = follower;
-        }
     }
     followers.shrink(kept);
     if (!left && kept == 0)

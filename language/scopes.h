@@ -99,6 +99,8 @@ private:
         std::vector<std::uint32_t> headsByName; // a head + 1, or 0; at most half are used
         void add(const Question& question);
         std::uint32_t slotOf(const Question& question) const;
+        // A follower as a question of its own, not yet answered.
+        Question questionOf(const Follower& follower) const;
     };
     struct Block {
         std::uint32_t firstEntry;
