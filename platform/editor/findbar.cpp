@@ -194,24 +194,23 @@ void FindBar::selectFirstWhenCounted() {
     showResult(int(m_find->findNext(true)), false);
 }
 
+bool FindBar::askForText() {
+    if (m_find->isReady() || (isVisible() && !m_findText->text().isEmpty()))
+        return false;
+    showFind();
+    return true;
+}
+
 void FindBar::findNext() {
-    if (!m_find->isReady()) {
-        if (!isVisible() || m_findText->text().isEmpty()) {
-            showFind();
-            return;
-        }
-    }
+    if (askForText())
+        return;
     m_firstFrom = -1;
     showResult(int(m_find->findNext()), false);
 }
 
 void FindBar::findPrevious() {
-    if (!m_find->isReady()) {
-        if (!isVisible() || m_findText->text().isEmpty()) {
-            showFind();
-            return;
-        }
-    }
+    if (askForText())
+        return;
     m_firstFrom = -1;
     showResult(int(m_find->findPrevious()), true);
 }

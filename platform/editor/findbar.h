@@ -49,6 +49,9 @@ private:
     void queryEdited();
     // Says whether the search went round an end of the text.
     void showResult(int result, bool backward);
+    // Find Next or Previous with nothing to look for yet (the bar hidden, or its text
+    // empty): the bar is shown for a text instead, and true returned.
+    bool askForText();
     void updateStatus();
     // Selects the first match from the selection's start once the matches are counted.
     void selectFirstWhenCounted();
