@@ -21,10 +21,15 @@ bool isLineEnd(char16_t c) {
     return c == '\n' || c == 0x2028;
 }
 
-// The end of the identifier that starts at `i`, or `i` when none starts there.
+// The end of the class name that starts at `i`, or `i` when none starts there: letters,
+// digits and underscores, which may begin with digits (2S6M_Tunguska) but not be digits
+// alone, which in a list are a number of the prose.
 qsizetype nameEnd(QStringView line, qsizetype i) {
+    const qsizetype start = i;
+    while (i < line.size() && line[i].unicode() >= '0' && line[i].unicode() <= '9')
+        ++i;
     if (i >= line.size() || !isNameStart(line[i].unicode()))
-        return i;
+        return start;
     ++i;
     while (i < line.size() && isNamePart(line[i].unicode()))
         ++i;
@@ -98,8 +103,4 @@ qsizetype readListEntries(QStringView text, qsizetype from, qsizetype span,
         start = end + 1;
     }
     return std::min(start, text.size());
-}
-
-bool isClassName(QStringView name) {
-    return !name.isEmpty() && nameEnd(name, 0) == name.size();
 }

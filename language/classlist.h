@@ -17,11 +17,9 @@ struct ListEntry {
 // Reads the entries of the lines that begin in text[from, from + span) and appends them to
 // `entries`; returns where the next line begins (text.size() at the end). A line is an
 // entry when it reads `Name` or `Name : Base`, either one followed by nothing or by a note
-// after " - ", a dash (with or without spaces) or a tab; Name and Base are identifiers
-// ([A-Za-z_][A-Za-z0-9_]*), and spaces may stand around them. Lines end at a line break
+// after " - ", a dash (with or without spaces) or a tab; Name and Base are runs of
+// letters, digits and underscores with a letter or underscore among them
+// ([0-9]*[A-Za-z_][A-Za-z0-9_]*), and spaces may stand around them. Lines end at a line break
 // or a line separator (U+2028). Running prose is no entry.
 qsizetype readListEntries(QStringView text, qsizetype from, qsizetype span,
                           std::vector<ListEntry>& entries);
-
-// Whether `name` is an identifier as the lists and the document write class names.
-bool isClassName(QStringView name);

@@ -94,6 +94,17 @@ inline bool isWordByte(unsigned char c) {
     return k == Word || k == Digit;
 }
 
+// Whether s[0, n) is a run of ASCII letters, digits and underscores: what may name a class,
+// which may begin with a digit (2S6M_Tunguska).
+inline bool isNameRun(const unsigned char* s, size_t n) {
+    if (n == 0)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] >= 0x80 || !isWordByte(s[i]))
+            return false;
+    return true;
+}
+
 inline size_t findLineEnd(const unsigned char* s, size_t i, size_t n) {
     while (i < n && s[i] != '\n' && s[i] != '\r')
         ++i;
@@ -391,12 +402,19 @@ int scanConfig(const unsigned char* s, size_t n, int state, char* out, LineDone&
             break;
         case TokenKind::Number:
             style = Number;
+            // Digits alone may name a class too.
+            if (isNameRun(s + t.start, t.end - t.start) && (head == WantName || head == WantBase)) {
+                style = head == WantName ? ClassName : BaseClass;
+                head = head == WantName ? WantColon : NoHead;
+                break;
+            }
             head = NoHead;
             break;
         case TokenKind::Word: {
             bool isClass = false;
-            if (classOf(s[t.start]) != Word) { // digits running into letters
-                head = NoHead;
+            if (classOf(s[t.start]) != Word) { // digits running into letters: a name or a value
+                style = head == WantName ? ClassName : head == WantBase ? BaseClass : Default;
+                head = head == WantName ? WantColon : NoHead;
             } else if (isKeyword(s + t.start, t.end - t.start, &isClass)) {
                 style = Keyword;
                 head = isClass ? WantName : NoHead;

@@ -1,6 +1,7 @@
 #include "language/documentclasses.h"
 
 #include "language/configsyntax.h"
+#include "language/names.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -9,17 +10,6 @@
 namespace {
 
 using namespace ConfigSyntax;
-
-bool isAsciiName(QByteArrayView name) {
-    if (name.isEmpty() || isDigit(name[0]))
-        return false;
-    for (const char c : name) {
-        const unsigned char u = c;
-        if (u >= 0x80 || !isWordByte(u))
-            return false;
-    }
-    return true;
-}
 
 // Whether the byte at `i` is a blank or a comment: what may stand between the parts of a
 // class head.
@@ -52,7 +42,7 @@ int readClassHeads(QByteArrayView line, int state, std::vector<char>& styles,
         const QByteArrayView name = line.sliced(i, end - i);
         // What follows the name on its line: a macro's arguments, a base, a semicolon.
         qsizetype after = skipSpacing(line, styles, end);
-        if (!isAsciiName(name) || (after < line.size() && line[after] == '(')) {
+        if (!Names::isName(name) || (after < line.size() && line[after] == '(')) {
             i = end - 1;
             continue;
         }

@@ -23,14 +23,8 @@ bool oneCharacterApart(QByteArrayView a, QByteArrayView b) {
 }
 
 bool isName(QByteArrayView name) {
-    if (name.isEmpty() || ConfigSyntax::isDigit(static_cast<unsigned char>(name[0])))
-        return false;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || !ConfigSyntax::isWordByte(u))
-            return false;
-    }
-    return true;
+    return ConfigSyntax::isNameRun(reinterpret_cast<const unsigned char*>(name.data()),
+                                   size_t(name.size()));
 }
 
 } // namespace Names

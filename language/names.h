@@ -70,8 +70,8 @@ inline std::uint32_t hash(QByteArrayView name) {
 // not counted.
 bool oneCharacterApart(QByteArrayView a, QByteArrayView b);
 
-// Whether `name` is a name of the language: a letter or underscore, then letters, digits
-// and underscores, all ASCII.
+// Whether `name` can name a class as the game reads it: a run of ASCII letters, digits and
+// underscores, which may begin with a digit (30Rnd_9x19_MP5).
 bool isName(QByteArrayView name);
 
 } // namespace Names

@@ -25,6 +25,14 @@ QString text(const SyntaxToken& token) {
     return QString::fromUtf8(token.text());
 }
 
+// Whether `token` can name a class: a name, also one that begins with a digit
+// (2S6M_Tunguska) or is digits alone; not the keyword class.
+bool namesClass(const SyntaxToken& token) {
+    if (token.kind == TokenKind::Word)
+        return !token.isWord("class");
+    return token.kind == TokenKind::Number && Names::isName(token.text());
+}
+
 class Parser {
 public:
     Parser(ParsedConfig& parsed, IncludeFiles* includes, const Cancellation& cancellation)
@@ -332,10 +340,7 @@ void Parser::semicolon(std::uint32_t node, const SyntaxToken& last, const QStrin
 void Parser::classStatement(const SyntaxToken& keyword) {
     const std::uint32_t node = addNode(Kind::Class, keyword);
     m_tree.node(node).link = node + 1; // no body, unless a block follows
-    const SyntaxToken& nameToken = m_tokens.peek();
-    if (nameToken.kind != TokenKind::Word || nameToken.isWord("class") ||
-        ConfigSyntax::classOf(static_cast<unsigned char>(nameToken.data[0])) !=
-            ConfigSyntax::Word) {
+    if (!namesClass(m_tokens.peek())) {
         m_tree.node(node).flags |= SyntaxTree::UnknownName;
         fault(keyword, QStringLiteral("A class needs a name after class."));
         recover();
@@ -356,10 +361,7 @@ void Parser::classStatement(const SyntaxToken& keyword) {
     bool hasBase = false;
     if (m_tokens.peek().is(':')) {
         const SyntaxToken colon = m_tokens.next();
-        const SyntaxToken& b = m_tokens.peek();
-        if (b.kind != TokenKind::Word ||
-            ConfigSyntax::classOf(static_cast<unsigned char>(b.data[0])) != ConfigSyntax::Word ||
-            b.isWord("class")) {
+        if (!namesClass(m_tokens.peek())) {
             fault(colon, QStringLiteral("A base class name is expected after :."));
             recover();
             return;
@@ -416,7 +418,7 @@ void Parser::classStatement(const SyntaxToken& keyword) {
 void Parser::simpleStatement(const SyntaxToken& keyword, Kind kind) {
     const std::uint32_t node = addNode(kind, keyword);
     const SyntaxToken& nameToken = m_tokens.peek();
-    if (nameToken.kind != TokenKind::Word || nameToken.newline) {
+    if (!namesClass(nameToken) || nameToken.newline) {
         fault(keyword, QStringLiteral("A class name is expected after %1.").arg(text(keyword)));
         recover();
         return;

@@ -116,7 +116,9 @@ std::uint32_t SyntaxTree::basePosition(std::uint32_t i) const {
             colon = true;
             continue;
         }
-        if (colon && t.kind == TokenKind::Word)
+        if (colon &&
+            (t.kind == TokenKind::Word ||
+             (t.kind == TokenKind::Number && isNameRun(s + from + t.start, t.end - t.start))))
             return from + std::uint32_t(t.start);
         break;
     }

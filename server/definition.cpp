@@ -22,7 +22,7 @@ QJsonValue definitionAt(const OpenDocument& document, const Analysis& analysis, 
                         PositionEncoding encoding) {
     const QByteArray& text = document.text.text();
     const NameSpan::Span span = NameSpan::around(text, offset);
-    if (span.isEmpty() || (text[span.start] >= '0' && text[span.start] <= '9'))
+    if (span.isEmpty())
         return QJsonValue();
     const QByteArrayView name = QByteArrayView(text).sliced(span.start, span.end - span.start);
 

@@ -49,7 +49,7 @@ QString includedLine(const Analysis* analysis, const QString& file, int line) {
 QJsonValue hoverAt(OpenDocument& document, qsizetype offset, PositionEncoding encoding) {
     const QByteArray& text = document.text.text();
     const NameSpan::Span span = NameSpan::around(text, offset);
-    if (span.isEmpty() || (text[span.start] >= '0' && text[span.start] <= '9'))
+    if (span.isEmpty())
         return QJsonValue();
     const QByteArrayView name = QByteArrayView(text).sliced(span.start, span.end - span.start);
     const QString wanted = QString::fromLatin1(name);

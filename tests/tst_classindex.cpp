@@ -119,7 +119,10 @@ void ClassIndexTest::listLines_data() {
     QTest::newRow("note with punctuation") << "Deprecated." << QStringList{};
     QTest::newRow("colon without a base") << "Rocket :" << QStringList{};
     QTest::newRow("base followed by a word") << "Rocket : Base unguided" << QStringList{};
-    QTest::newRow("digit first") << "3DModel" << QStringList{};
+    QTest::newRow("digits first") << "2S6M_Tunguska : 30Rnd_Base - note"
+                                  << QStringList{"2S6M_Tunguska : 30Rnd_Base"};
+    QTest::newRow("digits alone, a number of the prose") << "1990" << QStringList{};
+    QTest::newRow("a number as the base") << "Rocket : 12" << QStringList{};
     QTest::newRow("letters beyond ASCII") << QString::fromUtf8("Flugzeug_ä") << QStringList{};
     QTest::newRow("several lines, separators and blanks")
         << QString::fromUtf8("Ammo classes\nAmmoBase\n\nBulletBase : AmmoBase\u2028Tracer\n  \n")
@@ -216,6 +219,9 @@ void ClassIndexTest::documentClasses_data() {
         << QByteArray("class NAME(x) : NAME(y) {};\nclass Stra\xc3\x9f"
                       "e {};\nclass Ok {};")
         << QStringList{"Ok 1/0"};
+    QTest::newRow("names that begin with a digit or are digits alone")
+        << QByteArray("class 2S6M_Tunguska : 30Rnd_Base {};\nclass 12;\nx = 3D;")
+        << QStringList{"12 0/1", "2S6M_Tunguska 1/0"};
     QTest::newRow("CR LF and CR line ends")
         << QByteArray("class A\r\n{\r\n};\r/* x\rclass B; */\rclass C;")
         << QStringList{"A 1/0", "C 0/1"};

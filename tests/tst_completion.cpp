@@ -91,7 +91,7 @@ QString frontReferencePane() {
 }
 
 // The byte position of the first `what` in the document, plus `offset`.
-long positionOf(const char* what, long offset = 0) {
+long positionOf(const QByteArray& what, long offset = 0) {
     return long(KYVProgram->ui.editingtext->text().toUtf8().indexOf(what)) + offset;
 }
 
@@ -133,6 +133,9 @@ void CompletionTest::listOpensOnTheSecondCharacter_data() {
     QTest::newRow("inside a block comment") << "/* x = Bu" << QStringList{};
     QTest::newRow("nothing matches") << "x = Qz" << QStringList{};
     QTest::newRow("a number") << "x = 3B" << QStringList{};
+    QTest::newRow("a name that begins with a digit") << "x = 2S" << QStringList{"2S6M_Tunguska"};
+    QTest::newRow("a letter after digits") << "x = 30R" << QStringList{"30Rnd_9x19"};
+    QTest::newRow("digits alone") << "x = 30" << QStringList{};
 }
 
 void CompletionTest::listOpensOnTheSecondCharacter() {
@@ -140,7 +143,8 @@ void CompletionTest::listOpensOnTheSecondCharacter() {
     QFETCH(QStringList, items);
     TestEnvironment env;
     ModalAnswerer answerer;
-    start(env, "class MyBullet : BulletBase {};\r\n");
+    start(env,
+          "class MyBullet : BulletBase {};\r\nclass 2S6M_Tunguska {};\r\nclass 30Rnd_9x19;\r\n");
     typeAtEnd(typed.chopped(1));
     QVERIFY(!listShown());
     typeAtEnd(typed.right(1));
@@ -312,19 +316,24 @@ void CompletionTest::restingTheMouseShowsTheTip() {
 
 void CompletionTest::goToDeclaration_data() {
     QTest::addColumn<bool>("click");
-    QTest::newRow("F12") << false;
-    QTest::newRow("Ctrl+click") << true;
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("F12") << false << QByteArray("Mine");
+    QTest::newRow("Ctrl+click") << true << QByteArray("Mine");
+    QTest::newRow("F12, a name that begins with a digit") << false << QByteArray("2S6M_Mine");
 }
 
 // A class the document defines: the caret goes to its head, past a head that only declares
 // it.
 void CompletionTest::goToDeclaration() {
     QFETCH(bool, click);
+    QFETCH(QByteArray, name);
     TestEnvironment env;
     ModalAnswerer answerer;
     start(env,
-          "class Mine;\r\n// class Mine {};\r\nx = Mine;\r\nclass Mine : BulletBase\r\n{};\r\n");
-    const long use = positionOf("x = Mine", 5);
+          QByteArray("class Mine;\r\n// class Mine {};\r\nx = Mine;\r\nclass Mine : BulletBase\r\n"
+                     "{};\r\n")
+              .replace("Mine", name));
+    const long use = positionOf("x = " + name, 5);
     if (click) {
         const QPoint point(int(send(Sci::SCI_POINTXFROMPOSITION, 0, use)),
                            int(send(Sci::SCI_POINTYFROMPOSITION, 0, use)) + 4);
@@ -333,7 +342,7 @@ void CompletionTest::goToDeclaration() {
         send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(use));
         QTest::keyClick(code(), Qt::Key_F12);
     }
-    QCOMPARE(send(Sci::SCI_GETCURRENTPOS), positionOf("class Mine :", 6));
+    QCOMPARE(send(Sci::SCI_GETCURRENTPOS), positionOf("class " + name + " :", 6));
     QCOMPARE(send(Sci::SCI_GETSELECTIONEMPTY), 1L);
     QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 5); // the tab strip untouched
 }

@@ -15,7 +15,8 @@ namespace {
 // Reference lists that have a few of the game's classes, in one list named Ammo.
 class Lists : public ListedClasses {
 public:
-    QList<QByteArray> names{"AmmoBase", "BulletBase", "RocketBase", "RifleBase", "PlaneBase"};
+    QList<QByteArray> names{"AmmoBase",  "BulletBase", "RocketBase",
+                            "RifleBase", "PlaneBase",  "30Rnd_Base"};
     std::optional<Listing> find(QByteArrayView name) const override {
         for (const QByteArray& listed : names)
             if (listed.compare(name, Qt::CaseInsensitive) == 0)
@@ -159,6 +160,19 @@ void ConfigChecksTest::marks_data() {
          "E 5:11 BulletBase is not declared here: add class BulletBase; above."});
     row("one fault, one mark", "class A {\n  speed 900\n  a = 1\n};\n",
         {"E 2:3 = expected after speed.", "E 3:7 " + kValue});
+
+    // Names that begin with a digit
+    row("valid: class names, bases and declarations that begin with a digit",
+        "class 30Rnd_Base;\nclass 2S6M_Base {};\nclass 2S6M_Tunguska : 2S6M_Base {};\n"
+        "class Magazines {\n    class 30Rnd_9x19_MP5 : 30Rnd_Base {};\n    class 12 {};\n"
+        "    class 13 : 12 {};\n    delete 30Rnd_9x19_MP5;\n};\nclass 2s6m_tunguska_late : "
+        "2S6M_Tunguska {};\n",
+        {});
+    row("a number where a name is expected", "class 1.5 {};\nclass A : 0.5 {};\n2x = 1;\n",
+        {"E 1:1 A class needs a name after class.", "E 2:9 A base class name is expected after :.",
+         "E 3:1 2x cannot begin a statement."});
+    row("an unknown base that begins with a digit, which no macro can be", "class A : 2S6M {};\n",
+        {"E 1:11 2S6M is not a class of this document nor of the reference lists."});
 
     // Defined twice
     row("a class defined twice in a block", "class A {};\nclass A {};\n",

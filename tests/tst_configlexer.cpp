@@ -74,6 +74,17 @@ void ConfigLexerTest::styles_data() {
     QTest::newRow("keyword class") << head << QByteArray("class") << int(ConfigLexer::Keyword);
     QTest::newRow("class name") << head << QByteArray("CfgCars") << int(ConfigLexer::ClassName);
     QTest::newRow("base class") << head << QByteArray("Vehicle") << int(ConfigLexer::BaseClass);
+    const QByteArray digits = "class 2S6M_Tunguska : 30Rnd_Base {};\nclass 9 : 12 {};";
+    QTest::newRow("class name that begins with a digit")
+        << digits << QByteArray("2S6M_Tunguska") << int(ConfigLexer::ClassName);
+    QTest::newRow("base that begins with a digit")
+        << digits << QByteArray("30Rnd_Base") << int(ConfigLexer::BaseClass);
+    QTest::newRow("class named by digits alone")
+        << digits << QByteArray("9") << int(ConfigLexer::ClassName);
+    QTest::newRow("base named by digits alone")
+        << digits << QByteArray("12") << int(ConfigLexer::BaseClass);
+    QTest::newRow("digits and letters in a value") << QByteArray("class A : B {};\nsize = 3D;")
+                                                   << QByteArray("3D") << int(ConfigLexer::Default);
     QTest::newRow("property after head")
         << head << QByteArray("speed") << int(ConfigLexer::Default);
     QTest::newRow("head over lines and a comment")

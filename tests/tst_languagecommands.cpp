@@ -98,6 +98,9 @@ void LanguageCommandsTest::quickFixAppliedAndUndone_data() {
     QTest::newRow("the name meant")
         << QByteArray("class BulletBase;\nclass MyShell : BulletBse {};\n") << QByteArray(": Bul")
         << QByteArray("class BulletBase;\nclass MyShell : BulletBase {};\n");
+    QTest::newRow("the name meant, which begins with a digit")
+        << QByteArray("class 30Rnd_Base {};\nclass Mag : 30Rnd_Bse {};\n") << QByteArray(": 30R")
+        << QByteArray("class 30Rnd_Base {};\nclass Mag : 30Rnd_Base {};\n");
     QTest::newRow("declare the base at the top of the block")
         << QByteArray("class AmmoClasses\n{\n    class AmmoBase;\n    class MyBullet : BulletBase "
                       "{};\n};\n")
@@ -173,7 +176,7 @@ void LanguageCommandsTest::goToClass() {
     ModalAnswerer answerer;
     const QByteArray document = "class AmmoClasses\n{\n    class BulletBase;\n"
                                 "    class MyBullet : BulletBase\n    {\n        class Tracer {};\n"
-                                "    };\n};\nclass WeaponClasses {};\n";
+                                "    };\n};\nclass WeaponClasses {};\nclass 2S6M_Tunguska {};\n";
     env.writeFile(QStringLiteral("Config.cpp"), document);
     start(env);
     open(env.path(QStringLiteral("Config.cpp")));
@@ -185,10 +188,11 @@ void LanguageCommandsTest::goToClass() {
     QStringList paths;
     for (int row = 0; row < model->rowCount(); ++row)
         paths.append(model->index(row, 0).data().toString());
-    QCOMPARE(paths, QStringList({QStringLiteral("AmmoClasses"),
-                                 QStringLiteral("AmmoClasses \u203A MyBullet : BulletBase"),
-                                 QStringLiteral("AmmoClasses \u203A MyBullet \u203A Tracer"),
-                                 QStringLiteral("WeaponClasses")}));
+    QCOMPARE(paths,
+             QStringList({QStringLiteral("AmmoClasses"),
+                          QStringLiteral("AmmoClasses \u203A MyBullet : BulletBase"),
+                          QStringLiteral("AmmoClasses \u203A MyBullet \u203A Tracer"),
+                          QStringLiteral("WeaponClasses"), QStringLiteral("2S6M_Tunguska")}));
 
     QTest::keyClicks(box->filterLine(), QStringLiteral("mybul"));
     QCOMPARE(model->rowCount(), 2);

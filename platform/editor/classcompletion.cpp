@@ -104,6 +104,25 @@ void ClassCompletion::complete() {
         m_pane->codeEditor()->SendScintilla(Sci::SCI_AUTOCCANCEL);
 }
 
+bool ClassCompletion::beginsName(long caret) const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    auto at = [editor](long i) { return char(editor->SendScintilla(Sci::SCI_GETCHARAT, i)); };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // The name characters before the one just typed; digits alone are a number, not a name
+    // yet, so that typing a value opens nothing.
+    long start = caret - 1;
+    while (start > 0 && caret - start <= ClassName::kLongest && isNameByte(at(start - 1)))
+        --start;
+    const long before = caret - 1 - start;
+    if (before < 1 || caret - start > ClassName::kLongest || isDigit(at(caret - 1)))
+        return before == 1 && !isDigit(at(start));
+    for (long i = start + 1; i < caret - 1; ++i)
+        if (!isDigit(at(i)))
+            return false;
+    // A letter after digits alone (30R), or the second character of a name (Bu, 2S).
+    return before == 1 || isDigit(at(start));
+}
+
 void ClassCompletion::characterAdded(int character) {
     if (character >= 0x80 || !isNameByte(char(character)))
         return;
@@ -114,14 +133,7 @@ void ClassCompletion::characterAdded(int character) {
         return;
     }
     const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    if (caret < 2)
-        return;
-    const char first = char(editor->SendScintilla(Sci::SCI_GETCHARAT, caret - 2));
-    const char before =
-        caret > 2 ? char(editor->SendScintilla(Sci::SCI_GETCHARAT, caret - 3)) : ' ';
-    // The second character of a name: two name characters, the first no digit, with none
-    // before them.
-    if (!isNameByte(first) || (first >= '0' && first <= '9') || isNameByte(before))
+    if (!beginsName(caret))
         return;
     m_index->catchUp();
     if (m_index->index().document().styleAt(caret - 1) == ConfigSyntax::Comment)

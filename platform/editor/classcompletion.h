@@ -31,6 +31,9 @@ protected:
 private:
     void registerPictures();
     void characterAdded(int character);
+    // Whether the character just typed before `caret` makes a name worth listing: the
+    // second character of a name (Bu, 2S), or the first letter after digits (30R).
+    bool beginsName(long caret) const;
     // Shows the list for the name before the caret; false when there is nothing to show.
     bool showList();
     // Whether a name that begins at `start` begins a statement inside a block.

@@ -29,8 +29,6 @@ QByteArray ClassLookup::nameAt(long position) const {
     QByteArray name;
     for (long i = span.start; i < span.end; ++i)
         name.append(char(editor->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(i))));
-    if (!name.isEmpty() && name[0] >= '0' && name[0] <= '9')
-        return QByteArray();
     return name;
 }
 
