@@ -18,6 +18,7 @@ const QString kNothingToClose = QStringLiteral("No class is open here to close."
 const QString kNeverClosed = QStringLiteral("This brace is never closed.");
 const QString kBlockWithoutSemicolon = QStringLiteral("A class block ends with };");
 const QString kValueWithoutSemicolon = QStringLiteral("A value ends with ;");
+const QString kEnumWithoutSemicolon = QStringLiteral("An enum ends with };");
 const QString kStringNotClosed =
     QStringLiteral("This string is not closed before the end of its line.");
 
@@ -431,6 +432,8 @@ void Parser::simpleStatement(const SyntaxToken& keyword, Kind kind) {
     semicolon(node, name, QStringLiteral("; expected after %1 %2.").arg(text(keyword), text(name)));
 }
 
+// enum { a, b = 2, c = b + 1, };: names, each with an optional value, between commas, on
+// one line or many.
 void Parser::enumStatement(const SyntaxToken& keyword) {
     const std::uint32_t node = addNode(Kind::Enum, keyword);
     if (!m_tokens.peek().is('{')) {
@@ -438,7 +441,65 @@ void Parser::enumStatement(const SyntaxToken& keyword) {
         recover();
         return;
     }
-    list(node);
+    const SyntaxToken open = m_tokens.next();
+    m_tree.node(node).link = open.start;
+    endNode(node, open);
+    SyntaxToken last = open;
+    bool marked = false;
+    bool wantName = true; // after { or a comma
+    // The end of the text, a ; or a statement that only a class body has: the enum was not
+    // closed before it.
+    auto broken = [](const SyntaxToken& t) {
+        return t.kind == TokenKind::End || t.is(';') ||
+               ((t.newline || t.directive) && (t.isWord("class") || t.isWord("delete") ||
+                                               t.isWord("enum") || t.isWord("import")));
+    };
+    while (true) {
+        if (broken(m_tokens.peek())) {
+            m_tree.node(node).flags |= SyntaxTree::Unended;
+            if (!marked)
+                fault(open, kNeverClosed);
+            if (m_tokens.peek().is(';'))
+                endNode(node, m_tokens.next());
+            return;
+        }
+        last = m_tokens.next();
+        endNode(node, last);
+        if (last.is('}'))
+            break;
+        if (last.is(',')) {
+            wantName = true;
+            continue;
+        }
+        if (wantName) {
+            wantName = false;
+            const bool name = last.kind == TokenKind::Word &&
+                              ConfigSyntax::classOf(static_cast<unsigned char>(last.data[0])) ==
+                                  ConfigSyntax::Word;
+            if (!name && !marked) {
+                fault(last, QStringLiteral("An enum lists names, not %1.").arg(text(last)));
+                marked = true;
+            }
+            const SyntaxToken& after = m_tokens.peek();
+            if (name && !after.is('=') && !after.is(',') && !after.is('}') && !broken(after) &&
+                !marked) {
+                fault(after, QStringLiteral(", expected after %1 in an enum.").arg(text(last)));
+                marked = true;
+            }
+            continue;
+        }
+        // A value after =, up to the next comma or the }.
+        if (last.kind == TokenKind::String && !last.closed && !marked) {
+            fault(last, kStringNotClosed);
+            marked = true;
+        }
+    }
+    if (marked) {
+        if (m_tokens.peek().is(';'))
+            endNode(node, m_tokens.next());
+        return;
+    }
+    semicolon(node, last, kEnumWithoutSemicolon);
 }
 
 void Parser::nameStatement(const SyntaxToken& name) {

@@ -174,6 +174,18 @@ void ConfigChecksTest::marks_data() {
     row("an unknown base that begins with a digit, which no macro can be", "class A : 2S6M {};\n",
         {"E 1:11 2S6M is not a class of this document nor of the reference lists."});
 
+    // Enums
+    row("valid: enums on one line and over several, values, a comma at the end",
+        "enum { destructNo = 0, destructBuilding };\nclass A {\n    enum\n    {\n"
+        "        destructEngine = 2,\n        destructTree = destructEngine + 1,\n"
+        "        destructTent,\n    };\n    x = destructTent;\n};\nenum {};\n",
+        {});
+    row("an enum without its semicolon", "enum { a, b }\nclass A {};\n",
+        {"E 1:13 An enum ends with };"});
+    row("an enum never closed", "enum { a, b\nclass A {};\n", {"E 1:6 " + kNever});
+    row("an enum entry that is no name, one without its comma", "enum { 1 };\nenum { a b };\n",
+        {"E 1:8 An enum lists names, not 1.", "E 2:10 , expected after a in an enum."});
+
     // Defined twice
     row("a class defined twice in a block", "class A {};\nclass A {};\n",
         {"E 2:7 A is already defined in this block, on line 1."});
