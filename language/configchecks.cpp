@@ -405,14 +405,23 @@ void NameChecks::bases() {
                     .arg(shown(base), where(*other)));
             continue;
         }
-        // Neither in the document nor in the lists: the name meant, one character away.
+        // Neither in the document nor in the lists: the name meant, one character away. With
+        // none, the name may be a macro that a file the program cannot see defines.
         const QByteArray& near = meant(w);
+        const bool mayBeMacro = near.isEmpty() && !base.isEmpty() &&
+                                classOf(static_cast<unsigned char>(base[0])) == Word;
         if (w.message.isEmpty()) {
-            w.message =
-                QStringLiteral("%1 is not a class of this document nor of the reference lists.")
-                    .arg(shown(base));
-            if (!near.isEmpty())
-                w.message += QStringLiteral(" Did you mean %1?").arg(shown(near));
+            if (mayBeMacro) {
+                w.message = QStringLiteral("%1 is no macro defined here, nor a class of this "
+                                           "document or of the reference lists.")
+                                .arg(shown(base));
+            } else {
+                w.message =
+                    QStringLiteral("%1 is not a class of this document nor of the reference lists.")
+                        .arg(shown(base));
+                if (!near.isEmpty())
+                    w.message += QStringLiteral(" Did you mean %1?").arg(shown(near));
+            }
         }
         QuickFix fix;
         if (!near.isEmpty()) {
@@ -421,7 +430,8 @@ void NameChecks::bases() {
             fix.removed = length;
             fix.inserted = near;
         }
-        add(ConfigFault::Kind::Error, position, length, w.message, fix);
+        add(mayBeMacro ? ConfigFault::Kind::Warning : ConfigFault::Kind::Error, position, length,
+            w.message, fix);
     }
 }
 

@@ -85,14 +85,23 @@ QByteArray Macros::define(QByteArrayView text) {
     macro.body = trimmed(text.sliced(i)).toByteArray();
     const QByteArray name = macro.name;
     m_firstBytes.set(static_cast<unsigned char>(name[0]));
+    if (!m_undefined.empty())
+        m_undefined.erase(std::string(view(name)));
     m_macros[std::string(view(name))] = std::move(macro);
     return name;
 }
 
 void Macros::undefine(QByteArrayView name) {
-    const auto it = m_macros.find(view(trimmed(name)));
+    const std::string_view undefined = view(trimmed(name));
+    const auto it = m_macros.find(undefined);
     if (it != m_macros.end())
         m_macros.erase(it);
+    if (!undefined.empty())
+        m_undefined.emplace(undefined);
+}
+
+bool Macros::isUndefined(QByteArrayView name) const {
+    return !m_undefined.empty() && m_undefined.find(view(name)) != m_undefined.end();
 }
 
 const Macros::Macro* Macros::find(QByteArrayView name) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The macros of the preprocessor: `#define NAME body` and `#define NAME(a, b) body`, with
@@ -27,6 +28,9 @@ public:
     void undefine(QByteArrayView name);
     const Macro* find(QByteArrayView name) const;
     bool isDefined(QByteArrayView name) const { return find(name) != nullptr; }
+    // Whether `#undef NAME` stands above and no #define since: then no file the program
+    // cannot see defines NAME here either.
+    bool isUndefined(QByteArrayView name) const;
     bool isEmpty() const { return m_macros.empty(); }
     // False for most names that are no macro, at the cost of a table look-up.
     bool mayBeMacro(QByteArrayView name) const {
@@ -51,4 +55,5 @@ private:
     };
     std::unordered_map<std::string, Macro, Hash, std::equal_to<>> m_macros;
     std::bitset<256> m_firstBytes;
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_undefined;
 };

@@ -85,6 +85,10 @@ private:
     void endNode(std::uint32_t node, const SyntaxToken& last) { endNode(node, last, m_nodeFile); }
     void endNode(std::uint32_t node, const SyntaxToken& last, int file);
     void fault(const SyntaxToken& at, const QString& message, QuickFix fix = {});
+    void warning(const SyntaxToken& at, const QString& message);
+    // Whether the next token is a name standing for a value by itself, or called: a macro
+    // that a file the program cannot see may define.
+    bool mayBeMacroUse();
     void fault(const SyntaxToken& from, const SyntaxToken& to, const QString& message,
                QuickFix fix = {});
     QString whereDefined(std::uint32_t node);
@@ -195,6 +199,27 @@ void Parser::fault(const SyntaxToken& from, const SyntaxToken& to, const QString
 
 void Parser::fault(const SyntaxToken& at, const QString& message, QuickFix fix) {
     fault(at, at, message, std::move(fix));
+}
+
+void Parser::warning(const SyntaxToken& at, const QString& message) {
+    if (at.file != 0)
+        return;
+    m_parsed.faults.push_back({ConfigFault::Kind::Warning,
+                               qsizetype(at.start),
+                               qsizetype(at.end - at.start),
+                               message,
+                               {}});
+}
+
+bool Parser::mayBeMacroUse() {
+    const SyntaxToken& t = m_tokens.peek();
+    if (t.kind != TokenKind::Word || t.fromMacro ||
+        ConfigSyntax::classOf(static_cast<unsigned char>(t.data[0])) != ConfigSyntax::Word ||
+        m_tokens.macros().isUndefined(t.text()))
+        return false;
+    const SyntaxToken& after = m_tokens.peek(1);
+    return after.is(';') || after.is('(') || after.is('}') || after.kind == TokenKind::End ||
+           after.newline || after.directive;
 }
 
 qsizetype Parser::lineOf(int file, std::uint32_t position) {
@@ -553,6 +578,15 @@ void Parser::nameStatement(const SyntaxToken& name) {
             return;
         }
         const SyntaxToken& v = m_tokens.peek();
+        if (mayBeMacroUse()) {
+            // A name no macro here defines: one that a file the program cannot see defines
+            // may stand for the list.
+            warning(v, QStringLiteral("%1 is no macro defined here: the game needs a list in "
+                                      "braces.")
+                           .arg(text(v)));
+            value(node, last.end);
+            return;
+        }
         if (v.kind != TokenKind::End && !v.is('}') && !v.is(';'))
             fault(v, QStringLiteral("%1[] takes a list in braces: {...}").arg(text(name)));
         else
@@ -594,14 +628,23 @@ void Parser::nameStatement(const SyntaxToken& name) {
         value(node, equals.end);
         return;
     }
-    // A name standing alone: an assignment that lacks its `=`, unless it is a macro of a file
-    // that could not be read.
+    // A name without `=`: an assignment that lacks it, unless it is a macro of a file that
+    // could not be read. Alone on its line, it may be a macro that a file the program
+    // cannot see defines, which may stand for anything, declarations too.
     const std::uint32_t node = addNode(Kind::MacroCall, name);
     setName(node, name);
-    if (!m_scopes.mayHaveUnseen() && m_tokens.uncertainties() == 0)
-        fault(name, QStringLiteral("= expected after %1.").arg(text(name)));
-    else
+    const bool alone =
+        after.kind == TokenKind::End || after.is('}') || after.newline || after.directive;
+    if (m_scopes.mayHaveUnseen() || m_tokens.uncertainties() != 0) {
         m_scopes.setUncertain();
+    } else if (alone && !name.fromMacro && !m_tokens.macros().isUndefined(name.text())) {
+        warning(name, QStringLiteral("%1 is no macro defined here: the game needs = and a value "
+                                     "after a name.")
+                          .arg(text(name)));
+        m_scopes.setUncertain();
+    } else {
+        fault(name, QStringLiteral("= expected after %1.").arg(text(name)));
+    }
     recover();
 }
 

@@ -92,8 +92,8 @@ void writeFixture(const QDir& folder) {
 
 const QByteArray kErrors =
     "addon/errors.cpp:4:15: error: A value ends with ;\n"
-    "addon/errors.cpp:7:23: error: Nowhere is not a class of this document nor of the "
-    "reference lists.\n";
+    "addon/errors.cpp:7:23: warning: Nowhere is no macro defined here, nor a class of this "
+    "document or of the reference lists.\n";
 const QByteArray kWarnings =
     "addon/warnings.cpp:1:7: warning: Unlisted is declared as a class of the game, but no "
     "reference list has it.\n"
@@ -139,9 +139,9 @@ void CheckCommandTest::checked_data() {
                       "kyvwendrake: addon: a folder, not a file\n"
                       "kyvwendrake: a file name is empty\n");
     QTest::newRow("the working directory's lists")
-        << QStringList{"--check", "addon/bullet.cpp"} << 1
-        << QByteArray("addon/bullet.cpp:1:18: error: BulletBase is not a class of this "
-                      "document nor of the reference lists.\n")
+        << QStringList{"--check", "addon/bullet.cpp"} << 0
+        << QByteArray("addon/bullet.cpp:1:18: warning: BulletBase is no macro defined here, nor "
+                      "a class of this document or of the reference lists.\n")
         << QByteArray();
     QTest::newRow("the bundled lists")
         << QStringList{"--check", "--lists", data, "addon/bullet.cpp"} << 1

@@ -147,8 +147,8 @@ void CodeChecksTest::marksFollowEditsAndAreCheckedAgain() {
     QTest::keyClick(editingCode(), Qt::Key_Return);
     QTest::keyClicks(editingCode(), QStringLiteral("class B : Nowhere {};"));
     QTRY_VERIFY(checks()->isIdle());
-    QCOMPARE(marks(), QStringList{"E 29 7 Nowhere is not a class of this document nor of the "
-                                  "reference lists."});
+    QCOMPARE(marks(), QStringList{"W 29 7 Nowhere is no macro defined here, nor a class of this "
+                                  "document or of the reference lists."});
     // New puts the template back: checked at once, without a pause.
     answerer.queue(ModalAnswerer::press(QMessageBox::Yes));
     KYVProgram->ui.New1->trigger();

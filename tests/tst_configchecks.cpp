@@ -79,6 +79,8 @@ const QString kNothing = QStringLiteral("No class is open here to close.");
 const QString kNever = QStringLiteral("This brace is never closed.");
 const QString kSemicolon = QStringLiteral("A class block ends with };");
 const QString kValue = QStringLiteral("A value ends with ;");
+const QString kUnknown = QStringLiteral(
+    "%1 is no macro defined here, nor a class of this document or of the reference lists.");
 using Files_ = QMap<QString, QByteArray>;
 
 } // namespace
@@ -186,6 +188,19 @@ void ConfigChecksTest::marks_data() {
     row("an enum entry that is no name, one without its comma", "enum { 1 };\nenum { a b };\n",
         {"E 1:8 An enum lists names, not 1.", "E 2:10 , expected after a in an enum."});
 
+    // Names that a macro of a file the program cannot see may define
+    row("a lone name as an array's value",
+        "class A {\n    tracerColor[] = TracerGColorF;\n    c[] = COLOR(1, 0, 0);\n};\n",
+        {"W 2:21 TracerGColorF is no macro defined here: the game needs a list in braces.",
+         "W 3:11 COLOR is no macro defined here: the game needs a list in braces."});
+    row("a macro defined here that is no list, as an array's value", "#define ONE 1\na[] = ONE;\n",
+        {"E 2:7 a[] takes a list in braces: {...}"});
+    row("valid: a macro defined here that is a list, as an array's value",
+        "#define RED {1, 0, 0, 1}\na[] = RED;\n", {});
+    row("a name alone on its line", "class A {\n    MEMBERS_OF_A\n    x = 1;\n};\n",
+        {"W 2:5 MEMBERS_OF_A is no macro defined here: the game needs = and a value after a "
+         "name."});
+
     // Defined twice
     row("a class defined twice in a block", "class A {};\nclass A {};\n",
         {"E 2:7 A is already defined in this block, on line 1."});
@@ -218,9 +233,9 @@ void ConfigChecksTest::marks_data() {
         {});
     row("Turrets : Turrets where nothing is inherited",
         "class Vehicles {\n    class Turrets : Turrets {};\n};\n",
-        {"E 2:21 Turrets is not a class of this document nor of the reference lists."});
-    row("an unknown base", "class A : Nowhere {};\n",
-        {"E 1:11 Nowhere is not a class of this document nor of the reference lists."});
+        {"W 2:21 " + kUnknown.arg("Turrets")});
+    row("an unknown base, which a macro the program cannot see may name", "class A : Nowhere {};\n",
+        {"W 1:11 " + kUnknown.arg("Nowhere")});
     row("did you mean, a listed class", "class A : RocketBse {};\n",
         {"E 1:11 RocketBse is not a class of this document nor of the reference lists. Did "
          "you mean RocketBase?"});
@@ -228,8 +243,7 @@ void ConfigChecksTest::marks_data() {
         {"E 2:11 MyShel is not a class of this document nor of the reference lists. Did you "
          "mean MyShell?"});
     row("each place of an unknown base", "class A : Zz {};\nclass B : Zz {};\n",
-        {"E 1:11 Zz is not a class of this document nor of the reference lists.",
-         "E 2:11 Zz is not a class of this document nor of the reference lists."});
+        {"W 1:11 " + kUnknown.arg("Zz"), "W 2:11 " + kUnknown.arg("Zz")});
     row("a declared class no list has", "class B;\nclass A : B {};\n",
         {"W 1:7 B is declared as a class of the game, but no reference list has it."});
     row("valid: declared classes listed or defined",

@@ -338,10 +338,10 @@ void LanguageServerTest::diagnostics_data() {
     QTest::newRow("valid") << kValid << QJsonArray();
     QTest::newRow("unknown base") << QStringLiteral("class A : Missing {};\n")
                                   << QJsonArray{diagnostic(
-                                         0, 10, 17, 1,
-                                         QStringLiteral(
-                                             "Missing is not a class of this document nor of the "
-                                             "reference lists."))};
+                                         0, 10, 17, 2,
+                                         QStringLiteral("Missing is no macro defined here, nor a "
+                                                        "class of this document or of the "
+                                                        "reference lists."))};
     QTest::newRow("base one letter away")
         << QStringLiteral("class ShellBase;\nclass A : ShelBase {};\n")
         << QJsonArray{diagnostic(1, 10, 18, 1,
@@ -401,9 +401,10 @@ void LanguageServerTest::incrementalChanges() {
     published = client->diagnostics(uri());
     QCOMPARE(published.value(QLatin1String("version")).toInt(), 3);
     QCOMPARE(compact(published.value(QLatin1String("diagnostics"))),
-             compact(QJsonArray{diagnostic(1, 10, 17, 1,
-                                           QStringLiteral("Nowhere is not a class of this document "
-                                                          "nor of the reference lists."))}));
+             compact(QJsonArray{diagnostic(1, 10, 17, 2,
+                                           QStringLiteral("Nowhere is no macro defined here, nor a "
+                                                          "class of this document or of the "
+                                                          "reference lists."))}));
 
     // Lines put in and taken out across the class: the mark follows.
     client->notify(QStringLiteral("textDocument/didChange"),
@@ -412,9 +413,10 @@ void LanguageServerTest::incrementalChanges() {
                                           LspJson::change(2, 0, 3, 0, QString())}));
     published = client->diagnostics(uri());
     QCOMPARE(compact(published.value(QLatin1String("diagnostics"))),
-             compact(QJsonArray{diagnostic(3, 10, 17, 1,
-                                           QStringLiteral("Nowhere is not a class of this document "
-                                                          "nor of the reference lists."))}));
+             compact(QJsonArray{diagnostic(3, 10, 17, 2,
+                                           QStringLiteral("Nowhere is no macro defined here, nor a "
+                                                          "class of this document or of the "
+                                                          "reference lists."))}));
 
     // The whole text replaced.
     client->notify(
@@ -795,7 +797,8 @@ void LanguageServerTest::listsChangeOnDisk() {
     };
     // Not a class of the game, until a list has it.
     QString message = firstMessage();
-    QVERIFY2(message.startsWith(QLatin1String("NewBase is not a class")), qPrintable(message));
+    QVERIFY2(message.startsWith(QLatin1String("NewBase is no macro defined here, nor a class")),
+             qPrintable(message));
     write(lists.filePath(QStringLiteral("weps.kyv")), "RifleBase\r\nNewBase\r\n");
     message = firstMessage();
     QCOMPARE(message, QStringLiteral("NewBase is not declared here: add class NewBase; above."));

@@ -154,13 +154,13 @@ check_config() {
 check_config
 [ "$code" -eq 1 ] || fail "kyvwendrake --check exited with $code, not 1: $(cat "$work/check.err")"
 [ "$checked" = "addon/Config.cpp:1:18: error: BulletBase is not declared here: add class BulletBase; above.
-addon/Config.cpp:2:15: error: MyOwnAmmo is not a class of this document nor of the reference lists." ] ||
+addon/Config.cpp:2:15: warning: MyOwnAmmo is no macro defined here, nor a class of this document or of the reference lists." ] ||
     fail "kyvwendrake --check with the installed lists printed: $checked"
 [ ! -e "$work/quiet" ] || fail "kyvwendrake --check prepared the user's folders"
 mkdir -p "$work/check-data/kyvwendrake"
 printf 'MyOwnAmmo\r\n' >"$work/check-data/kyvwendrake/ammos.kyv"
 check_config XDG_DATA_HOME="$work/check-data"
-[ "$checked" = "addon/Config.cpp:1:18: error: BulletBase is not a class of this document nor of the reference lists.
+[ "$checked" = "addon/Config.cpp:1:18: warning: BulletBase is no macro defined here, nor a class of this document or of the reference lists.
 addon/Config.cpp:2:15: error: MyOwnAmmo is not declared here: add class MyOwnAmmo; above." ] ||
     fail "kyvwendrake --check with the user's own lists printed: $checked"
 
@@ -191,11 +191,11 @@ serve_config() {
 serve_config
 [ "$code" -eq 0 ] || fail "kyvwendrake-ls exited with $code: $(cat "$work/serve.err")"
 [[ $served == *'"message":"BulletBase is not declared here: add class BulletBase; above."'* &&
-   $served == *'"message":"MyOwnAmmo is not a class of this document nor of the reference lists."'* ]] ||
+   $served == *'"message":"MyOwnAmmo is no macro defined here, nor a class of this document or of the reference lists."'* ]] ||
     fail "kyvwendrake-ls with the installed lists wrote: $served"
 [ ! -e "$work/quiet" ] || fail "kyvwendrake-ls prepared the user's folders"
 serve_config XDG_DATA_HOME="$work/check-data"
-[[ $served == *'"message":"BulletBase is not a class of this document nor of the reference lists."'* &&
+[[ $served == *'"message":"BulletBase is no macro defined here, nor a class of this document or of the reference lists."'* &&
    $served == *'"message":"MyOwnAmmo is not declared here: add class MyOwnAmmo; above."'* ]] ||
     fail "kyvwendrake-ls with the user's own lists wrote: $served"
 
