@@ -77,6 +77,8 @@ private slots:
     void positions_data();
     void positions();
     void editingKeys();
+    void tabIsFourColumnsWide_data();
+    void tabIsFourColumnsWide();
     void rightButtonOpensPaneMenu();
     void textInPaneFont_data();
     void textInPaneFont();
@@ -159,6 +161,31 @@ void EditingPaneTest::editingKeys() {
     QCOMPARE(send(Sci::SCI_WRAPCOUNT, 0), 1L); // one line on screen
     QVERIFY(editing()->editor()->horizontalScrollBar()->isVisible());
     QVERIFY(editing()->editor()->verticalScrollBar()->isVisible());
+}
+
+void EditingPaneTest::tabIsFourColumnsWide_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("a small document") << 0;
+    QTest::newRow("a document too big to colour")
+        << int(PlainTextPane::kColouringLimit); // held in a document of another kind
+}
+
+// A tab reaches the next column of four, as four spaces do.
+void EditingPaneTest::tabIsFourColumnsWide() {
+    QFETCH(int, size);
+    TestEnvironment env;
+    start(env);
+    QString text = QStringLiteral("\tx\n    x\nab\tx\n");
+    if (size > 0)
+        text += QStringLiteral("zzzzzzz\n").repeated(size / 8 + 1);
+    editing()->setText(text);
+    QCOMPARE(editing()->isColoured(), size == 0);
+    auto xOf = [](long line) {
+        const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        return send(Sci::SCI_POINTXFROMPOSITION, 0, end - 1); // the x ending the line
+    };
+    QCOMPARE(xOf(0), xOf(1));
+    QCOMPARE(xOf(2), xOf(1));
 }
 
 // A real right click, through the window: the pane's own menu opens, not the editor's, with

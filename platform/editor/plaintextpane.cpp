@@ -128,6 +128,7 @@ void PlainTextPane::setText(const QString& text) {
 void PlainTextPane::setDocumentSettings() {
     m_code->setUtf8(true);
     send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    send(Sci::SCI_SETTABWIDTH, kTabWidth);
     // Conversions between the editor's byte positions and the text's UTF-16 positions in
     // time proportional to one line, not to the text.
     send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);

@@ -33,6 +33,9 @@ public:
     static constexpr int kFoldMargin = 2;
     // The margin of the line numbers, left of the others.
     static constexpr int kLineNumberMargin = 0;
+    // The columns a tab reaches to, as most code editors show it: with eight, a text
+    // indented with tabs runs off a narrow pane.
+    static constexpr int kTabWidth = 4;
 
     explicit PlainTextPane(QWidget* parent = nullptr);
     ~PlainTextPane() override;
