@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -151,7 +152,20 @@ void FindBar::open(bool replacing) {
         const QSignalBlocker blocker(m_findText);
         m_findText->setText(selected);
     }
+    // The bar takes its room from the text at once: a caret in view stays in view, with the
+    // selection.
+    QsciScintilla* code = m_pane->codeEditor();
+    const long caret = code->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long caretLine = code->SendScintilla(
+        Sci::SCI_VISIBLEFROMDOCLINE, code->SendScintilla(Sci::SCI_LINEFROMPOSITION, caret));
+    const long firstLine = code->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const bool caretShown = caretLine >= firstLine &&
+                            caretLine < firstLine + code->SendScintilla(Sci::SCI_LINESONSCREEN);
     show();
+    m_pane->layout()->activate();
+    if (caretShown)
+        code->SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(caret),
+                            code->SendScintilla(Sci::SCI_GETANCHOR));
     m_find->setMarking(true);
     m_note.clear();
     m_find->setQuery(m_findText->text(),

@@ -90,7 +90,8 @@ public:
     bool isReadOnly() const override;
 
     // Selects the bytes from `start` to `end` of the editor's text, the caret at the end, and
-    // brings them into view: a line out of view comes to the middle of the pane.
+    // brings them into view, whole where they fit, else as much as fits up to the caret: a
+    // line out of view comes to the middle of the pane.
     void selectBytes(long start, long end);
 
     // Line numbers in a margin of their own, as wide as the last line's number needs.
