@@ -294,12 +294,20 @@ void FindBarTest::replaceAllIsOneStepOfUndo() {
     QTest::mouseClick(bar()->findChild<QPushButton*>(QStringLiteral("replaceAll")), Qt::LeftButton);
     const QString replaced = QStringLiteral("1 = x;\n22 = y;\n333 = z;\n");
     QCOMPARE(editingPane()->text(), replaced);
-    QTRY_COMPARE(status(), QStringLiteral("No matches, replaced 3 matches"));
+    // What was done, not the count of the text as it is now.
+    waitForCount();
+    QCOMPARE(status(), QStringLiteral("Replaced 3."));
+    const QLabel* label = bar()->findChild<QLabel*>(QStringLiteral("findStatus"));
+    QCOMPARE(label->palette().color(QPalette::WindowText),
+             bar()->palette().color(QPalette::WindowText));
     QVERIFY(editingPane()->isModified());
+    // Undo and Redo: the count of the text as it stands again.
     press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editingPane()->text(), QStringLiteral("x = 1;\ny = 22;\nz = 333;\n"));
+    QTRY_COMPARE(status(), QStringLiteral("3 matches"));
     press(editingCode(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(editingPane()->text(), replaced);
+    QTRY_COMPARE(status(), QStringLiteral("No matches"));
     press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
     press(editingCode(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editingPane()->text(), replaced);
