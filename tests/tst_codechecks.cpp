@@ -73,6 +73,7 @@ private slots:
     void marksFollowEditsAndAreCheckedAgain();
     void randomEditsMarkedAsReadAfresh_data();
     void randomEditsMarkedAsReadAfresh();
+    void textStaysWhereItIsAsMarksComeAndGo();
     void stepThroughMarks();
     void foldAClassBlock();
     void noFoldingAboveTheColouringLimit();
@@ -106,7 +107,7 @@ void CodeChecksTest::marksInTheEditor() {
     ModalAnswerer answerer;
     start(env, document);
     QCOMPARE(::marks(), marks);
-    QCOMPARE(marginWidth(CodeChecks::kMarkMargin) > 0, !marks.isEmpty());
+    QVERIFY(marginWidth(CodeChecks::kMarkMargin) > 0); // with marks or without
     for (const CodeChecks::Mark& mark : checks()->marks()) {
         const bool error = mark.kind == ConfigFault::Kind::Error;
         const long line =
@@ -241,6 +242,29 @@ void CodeChecksTest::randomEditsMarkedAsReadAfresh() {
     std::sort(expected.begin(), expected.end());
     std::sort(actual.begin(), actual.end());
     QCOMPARE(actual, expected);
+}
+
+// The margin of the marks keeps its width: the text does not move sideways as the first
+// mark comes and the last one goes.
+void CodeChecksTest::textStaysWhereItIsAsMarksComeAndGo() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "class A {};\n");
+    QCOMPARE(marks(), QStringList());
+    const long x = send(Sci::SCI_POINTXFROMPOSITION, 0, 0);
+    const long width = marginWidth(CodeChecks::kMarkMargin);
+    QVERIFY(width > 0);
+    KYVProgram->ui.editingtext->setFocus();
+    send(Sci::SCI_GOTOPOS, 11);
+    QTest::keyClick(editingCode(), Qt::Key_Backspace); // the ; goes: a fault
+    QTRY_VERIFY(checks()->isIdle());
+    QCOMPARE(marks().size(), 1);
+    QCOMPARE(send(Sci::SCI_POINTXFROMPOSITION, 0, 0), x);
+    QCOMPARE(marginWidth(CodeChecks::kMarkMargin), width);
+    QTest::keyClicks(editingCode(), QStringLiteral(";"));
+    QTRY_VERIFY(checks()->isIdle());
+    QCOMPARE(marks(), QStringList());
+    QCOMPARE(send(Sci::SCI_POINTXFROMPOSITION, 0, 0), x);
 }
 
 // F8 goes to the next mark, Shift+F8 to the one before, round the ends.

@@ -54,7 +54,7 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     }
     send(Sci::SCI_SETMARGINTYPEN, kMarkMargin, Sci::SC_MARGIN_SYMBOL);
     send(Sci::SCI_SETMARGINMASKN, kMarkMargin, (1L << kErrorMarker) | (1L << kWarningMarker));
-    setMarginShown(false);
+    send(Sci::SCI_SETMARGINWIDTHN, kMarkMargin, kMarginWidth);
 
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPause);
@@ -258,7 +258,6 @@ void CodeChecks::clearMarks() {
     }
     m_outcome.faults.clear();
     m_put = 0;
-    setMarginShown(false);
 }
 
 void CodeChecks::putMarks() {
@@ -285,7 +284,6 @@ void CodeChecks::putMarks() {
             editor->SendScintilla(Sci::SCI_MARKERADD, static_cast<unsigned long>(line),
                                   long(marker));
     }
-    setMarginShown(!m_outcome.faults.empty());
     if (m_put < m_outcome.faults.size()) {
         m_putting.start();
         return;
@@ -298,11 +296,6 @@ void CodeChecks::putMarks() {
         if (m_pane->codeEditor()->SendScintilla(Sci::SCI_GETCURRENTPOS) == wanted)
             applyFix(fixAt(wanted));
     }
-}
-
-void CodeChecks::setMarginShown(bool shown) {
-    m_pane->codeEditor()->SendScintilla(Sci::SCI_SETMARGINWIDTHN, kMarkMargin,
-                                        shown ? long(kMarginWidth) : 0L);
 }
 
 std::vector<CodeChecks::Mark> CodeChecks::marks() const {

@@ -38,7 +38,8 @@ struct DocumentFacts {
 
 // The checks of the document in a code editor, marked where the faults are: an error with a
 // red squiggle, a warning with an amber one, and each with a mark in a narrow margin beside
-// its line (no margin where there is no fault). The marks follow the text as it is edited.
+// its line (the margin there with marks or without, so that the text never moves sideways as
+// they come and go). The marks follow the text as it is edited.
 // The document is checked again after a pause in typing, at once when its whole text is
 // replaced, when the reference lists change, when the document gets another path (its
 // includes are read from its folder) and when an included file changes on disk. A check
@@ -116,7 +117,6 @@ private:
     void factsDone();
     void clearMarks();
     void putMarks();
-    void setMarginShown(bool shown);
     void watchIncludes();
     // The fault of the mark at byte `position`, or null.
     const ConfigFault* faultAt(long position) const;
