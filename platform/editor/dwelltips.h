@@ -9,7 +9,9 @@ class QsciScintilla;
 
 // The tip that shows when the mouse rests on a code editor's text: each source says what
 // it knows of the place (a fault marked there, the class named there), and the tip shows
-// what they say, one after the other. It goes when the mouse moves on.
+// what they say, one after the other. It goes when the mouse moves on or leaves the text
+// (EditorTip); a rest that ends outside the text, or while the window is not the active one,
+// shows nothing.
 class DwellTips : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     QString tipAt(long position) const;
 
 private:
+    void rested(long position);
+
     QsciScintilla* m_editor;
     std::vector<Source> m_sources;
 };
