@@ -10,6 +10,7 @@
 #include "platform/editor/codechecks.h"
 #include "platform/editor/dwelltips.h"
 #include "platform/editor/editorclassindex.h"
+#include "platform/editor/editortip.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "shell/application.h"
@@ -74,6 +75,7 @@ private slots:
     void randomEditsMarkedAsReadAfresh_data();
     void randomEditsMarkedAsReadAfresh();
     void textStaysWhereItIsAsMarksComeAndGo();
+    void restingOnTheMarginShowsTheLinesMessages();
     void stepThroughMarks();
     void foldAClassBlock();
     void noFoldingAboveTheColouringLimit();
@@ -267,6 +269,28 @@ void CodeChecksTest::textStaysWhereItIsAsMarksComeAndGo() {
     QCOMPARE(send(Sci::SCI_POINTXFROMPOSITION, 0, 0), x);
 }
 
+// The mouse resting on the margin beside a line shows the messages of the line's marks.
+void CodeChecksTest::restingOnTheMarginShowsTheLinesMessages() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "x = 1;\nclass A : Xx {}; class B : Yy {};\n");
+    QCOMPARE(marks().size(), 2);
+    const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0, 7)) + 4;
+    const int x = int(marginWidth(PlainTextPane::kLineNumberMargin) +
+                      marginWidth(CodeChecks::kMarkMargin) / 2);
+    const std::vector<CodeChecks::Mark> shown = checks()->marks();
+    const QString both = checks()->messageAt(shown[0].position) + QLatin1Char('\n') +
+                         checks()->messageAt(shown[1].position);
+    EditorTip* tip = EditorTip::of(editingCode());
+    QTest::mouseMove(editingCode()->viewport(), QPoint(x, y));
+    QTRY_COMPARE(tip->text(), both);
+    // Beside a line without marks: nothing.
+    QTest::mouseMove(editingCode()->viewport(), QPoint(x, y - int(send(Sci::SCI_TEXTHEIGHT, 0))));
+    QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+    QTest::qWait(DwellTips::kDwellTime * 2);
+    QVERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+}
+
 // F8 goes to the next mark, Shift+F8 to the one before, round the ends.
 void CodeChecksTest::stepThroughMarks() {
     TestEnvironment env;
@@ -279,6 +303,8 @@ void CodeChecksTest::stepThroughMarks() {
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(editingCode(), Qt::Key_F8);
         visited.append(send(Sci::SCI_GETCURRENTPOS));
+        // The mark's message shows where it is.
+        QCOMPARE(EditorTip::of(editingCode())->text(), checks()->messageAt(visited.last()));
     }
     QCOMPARE(visited, (QList<long>{27, 35, 10, 27}));
     visited.clear();
@@ -287,6 +313,9 @@ void CodeChecksTest::stepThroughMarks() {
         visited.append(send(Sci::SCI_GETCURRENTPOS));
     }
     QCOMPARE(visited, (QList<long>{10, 35, 27, 10}));
+    // The caret moved on: the tip goes.
+    QTest::keyClick(editingCode(), Qt::Key_Right);
+    QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
     QCOMPARE(KYVProgram->ui.editingtext->text(),
              QStringLiteral("class A : Xx {};\nclass B {\n}\nclass C;\n"));
 }

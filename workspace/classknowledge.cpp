@@ -44,10 +44,12 @@ void TKYVProgram::setUpClassKnowledge() {
     // saved to.
     codeChecks->setDocumentPath(ui.saveloadbox->text());
     connect(ui.saveloadbox, &QLineEdit::textChanged, codeChecks, &CodeChecks::setDocumentPath);
-    // Resting the mouse on the text: the fault marked there, then the class named there.
+    // Resting the mouse on the text: the fault marked there, then the class named there; on
+    // the margins beside a line, the faults marked on it.
     auto* tips = new DwellTips(ui.editingtext->codeEditor());
     tips->addSource([checks = codeChecks](long position) { return checks->messageAt(position); });
     tips->addSource([lookup](long position) { return lookup->tipAt(position); });
+    tips->setLineSource([checks = codeChecks](long line) { return checks->lineMessages(line); });
     connect(lookup, &ClassLookup::showListEntry, this, [this](int list, int position, int length) {
         runGuarded([&] { showListEntry(list, position, length); });
     });

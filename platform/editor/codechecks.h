@@ -46,9 +46,9 @@ struct DocumentFacts {
 // reads the editor's own buffer in a worker thread, without a copy, so that a big document
 // neither holds up the editor nor takes its size in memory again; a change of the text
 // first stops the reading, and a check's marks are put in place only if the text is still
-// the one it read. F8 goes to the next mark and Shift+F8 to the one before,
-// round from the end to the start. A fault with one sure mend names it in its tip, and
-// applyFixAtCaret applies it.
+// the one it read. F8 goes to the next mark and Shift+F8 to the one before, round from the
+// end to the start, and shows its message there. A fault with one sure mend names it in its
+// tip, and applyFixAtCaret applies it.
 class CodeChecks : public QObject {
     Q_OBJECT
 public:
@@ -86,13 +86,16 @@ public:
     // The message of the mark at byte `position`, empty where there is none; with the
     // mend's key when the fault has one.
     QString messageAt(long position) const;
+    // The messages of the marks that begin on `line` (from 0), one a line in the order of the
+    // text, as messageAt gives them; empty where there is none.
+    QString lineMessages(long line) const;
     // The mend of the fault at or next to byte `position` (on its line), or none.
     QuickFix fixAt(long position) const;
     // Applies the mend of the fault at the caret, as one step to undo; when the marks are
     // not current, once the check running now is done. False when there is none.
     bool applyFixAtCaret();
     // Moves the caret to the next mark after it (or, `backward`, the one before), round
-    // from the end of the text to its start.
+    // from the end of the text to its start, and shows the mark's message in a tip there.
     void goToMark(bool backward);
 
     // What the last check kept of the document's reading; its positions are the text's as
@@ -120,6 +123,8 @@ private:
     void watchIncludes();
     // The fault of the mark at byte `position`, or null.
     const ConfigFault* faultAt(long position) const;
+    // What a tip says of a fault: its message, and the mend's key when it has one.
+    static QString describe(const ConfigFault& fault);
     bool applyFix(const QuickFix& fix);
     // The start of the next run of a mark's squiggle after `from`, or -1.
     long nextMarkStart(long from) const;
