@@ -11,12 +11,15 @@
 #include "workspace/sorrelby.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -107,6 +110,7 @@ private slots:
     void saveAsOntoExistingFile_data();
     void saveAsOntoExistingFile();
     void namesTheDialogsPropose();
+    void completionListGoesWithTheDialog();
     void openWithoutAFile_data();
     void openWithoutAFile();
     void newRestoresStartDocument();
@@ -252,6 +256,32 @@ void DocumentCommandsTest::namesTheDialogsPropose() {
     trigger("SaveAs1");
     QCOMPARE(currentPath(), env.path(QStringLiteral("bare.cpp")));
     QVERIFY(QFile::exists(currentPath()));
+}
+
+// The list of names that the file dialog offers for a name typed goes with the dialog.
+void DocumentCommandsTest::completionListGoesWithTheDialog() {
+    TestEnvironment env;
+    writeSmallData(env);
+    QVERIFY(QDir(env.workDir()).mkdir(QStringLiteral("addon")));
+    writeBytes(env.path(QStringLiteral("addon/Config.cpp")), "a");
+    writeBytes(env.path(QStringLiteral("addon/Config2.cpp")), "b");
+    ModalAnswerer answerer;
+    start();
+    QPointer<QAbstractItemView> popup;
+    answerer.queue([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit && edit->completer());
+        popup = edit->completer()->popup();
+        QTest::keyClicks(edit, QDir(env.workDir()).filePath(QStringLiteral("addon/Con")));
+        QTRY_VERIFY(popup->isVisible());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    trigger("SaveAs1");
+    QCOMPARE(currentPath(), env.path(QStringLiteral("addon/Con.cpp")));
+    QVERIFY(popup);
+    QVERIFY(!popup->isVisible());
 }
 
 void DocumentCommandsTest::openWithoutAFile_data() {

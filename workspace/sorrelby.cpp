@@ -4,6 +4,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/guard.h"
 #include "platform/textpane.h"
+#include "platform/widgets/dialogcompletions.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
 #include "platform/widgets/windowframe.h"
@@ -47,6 +48,7 @@ QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& ti
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(nameFiltersOf(kFileFilter));
     dialog->setDefaultSuffix(QStringLiteral("cpp"));
+    closeCompletionsWithDialog(dialog);
     return dialog;
 }
 
