@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -189,24 +190,58 @@ void EditingPaneTest::tabIsFourColumnsWide() {
 }
 
 // A real right click, through the window: the pane's own menu opens, not the editor's, with
-// its move item and, below it, the quick fix (greyed where there is no fault).
+// its move item first and then the Edit menu's commands on the text, each greyed while it
+// cannot act.
 void EditingPaneTest::rightButtonOpensPaneMenu() {
     TestEnvironment env;
     start(env);
     QWidget* viewport = editing()->editor()->viewport();
-    const QPoint at = viewport->mapTo(KYVProgram, QPoint(40, 30));
-    QTest::mouseClick(KYVProgram->windowHandle(), Qt::RightButton, {}, at);
-    QTRY_COMPARE(QApplication::activePopupWidget(), editing()->popupMenu());
-    QStringList shown;
-    for (QAction* action : editing()->popupMenu()->actions()) {
-        if (action->isVisible())
-            shown << action->text();
-    }
-    QCOMPARE(shown, QStringList({QStringLiteral("Move this window"), QString(),
-                                 QStringLiteral("Quick Fix")}));
-    QVERIFY(!KYVProgram->QuickFix1->isEnabled());
-    editing()->popupMenu()->close();
+    QMenu* menu = editing()->popupMenu();
+    // The items shown, as "text" or "(text)" when greyed; "-" for a separator.
+    auto openMenu = [&] {
+        const QPoint at = viewport->mapTo(KYVProgram, QPoint(40, 30));
+        QTest::mouseClick(KYVProgram->windowHandle(), Qt::RightButton, {}, at);
+        if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }))
+            return QStringList{QStringLiteral("<no menu>")};
+        QStringList shown;
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
+            const QString text =
+                action->isSeparator() ? QStringLiteral("-") : action->text().section(u'\t', 0, 0);
+            shown << (action->isEnabled() || action->isSeparator() ? text : u'(' + text + u')');
+        }
+        menu->close();
+        return shown;
+    };
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(openMenu(),
+             QStringList({"Move this window", "-", "(Undo)", "(Redo)", "-", "(Cut)", "(Copy)",
+                          "(Paste)", "Select All", "-", "Toggle Comment", "(Quick Fix)"}));
     QCOMPARE(editing()->text(), QStringLiteral("class A {\n};\n"));
+
+    // A selection, a change to undo and text to paste: the items act on the pane.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    send(Sci::SCI_SETSEL, 6UL, 7L); // "A"
+    QTest::keyClicks(code(), QStringLiteral("B"));
+    send(Sci::SCI_SETSEL, 6UL, 7L);
+    QCOMPARE(openMenu(),
+             QStringList({"Move this window", "-", "Undo", "(Redo)", "-", "Cut", "Copy", "Paste",
+                          "Select All", "-", "Toggle Comment", "(Quick Fix)"}));
+    KYVProgram->findChild<QAction*>(QStringLiteral("Paste1"))->trigger();
+    QCOMPARE(editing()->text(), QStringLiteral("class pasted {\n};\n"));
+    KYVProgram->findChild<QAction*>(QStringLiteral("Undo1"))->trigger();
+    QCOMPARE(editing()->text(), QStringLiteral("class B {\n};\n"));
+
+    // In move mode the second of the pane's own items stands first instead.
+    KYVProgram->findChild<QAction*>(QStringLiteral("Movethewindow1"))->trigger();
+    QCOMPARE(openMenu().first(), QStringLiteral("Stop moving this window"));
+    // A read-only document: nothing that would change it.
+    editing()->setReadOnly(true);
+    send(Sci::SCI_SETSEL, 6UL, 7L);
+    QCOMPARE(openMenu(),
+             QStringList({"Stop moving this window", "-", "(Undo)", "(Redo)", "-", "(Cut)", "Copy",
+                          "(Paste)", "Select All", "-", "(Toggle Comment)", "(Quick Fix)"}));
 }
 
 void EditingPaneTest::textInPaneFont_data() {

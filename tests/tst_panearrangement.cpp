@@ -366,9 +366,11 @@ void PaneArrangementTest::popupItemsThroughStateCycle() {
     auto onlyMoveVisible = [&](bool moveVisible) {
         return move->isVisible() == moveVisible && stop->isVisible() == !moveVisible;
     };
-    // The editing pane's menu has the quick fix below the two (a separator between).
+    // The two come first; a reference pane's menu has nothing else (the editing pane's has
+    // the Edit menu's commands on the text below them).
     QCOMPARE(p->popupMenu()->actions().mid(0, 2), (QList<QAction*>{move, stop}));
-    QCOMPARE(p->popupMenu()->actions().size(), row.dataFile ? 2 : 4);
+    if (row.dataFile)
+        QCOMPARE(p->popupMenu()->actions().size(), 2);
     QVERIFY(onlyMoveVisible(true));
 
     // Movable and docked, then back to the start state.

@@ -82,8 +82,8 @@ void TKYVProgram::setUpLanguageCommands() {
     connect(GoToClass1, &QAction::triggered, this,
             [this] { runGuarded([this] { GoToClass1Click(); }); });
 
-    // The Edit menu holds both; it and the editing pane's pop-up menu name the mend at the
-    // caret, when there is one.
+    // The Edit menu holds both, and the editing pane's pop-up menu the mend, below the Edit
+    // menu's commands on the text; both name the mend at the caret, when there is one.
     const QList<QAction*> editItems = ui.Edit1->actions();
     const qsizetype afterGoToLine = editItems.indexOf(ui.GoToLine1) + 1;
     ui.Edit1->insertAction(afterGoToLine < editItems.size() ? editItems[afterGoToLine] : nullptr,
@@ -91,7 +91,6 @@ void TKYVProgram::setUpLanguageCommands() {
     ui.Edit1->addAction(QuickFix1);
     nameQuickFixIn(ui.Edit1);
     if (QMenu* popup = ui.editingtext->popupMenu()) {
-        popup->addSeparator();
         popup->addAction(QuickFix1);
         nameQuickFixIn(popup);
     }

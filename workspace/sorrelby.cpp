@@ -168,6 +168,8 @@ void TKYVProgram::buildPopupMenus() {
         menu->setObjectName(QString::fromLatin1(row.popupMenu));
         menu->addAction(findChild<QAction*>(QString::fromLatin1(row.moveItem)));
         menu->addAction(findChild<QAction*>(QString::fromLatin1(row.stopItem)));
+        if (paneOf(row) == ui.editingtext)
+            addEditItemsTo(menu);
         m_popups[row.tab] = menu;
         paneOf(row)->setPopupMenu(menu);
     }

@@ -69,6 +69,9 @@ public:
     void updateEditMenu(bool askClipboard = false);
     // The pane the Edit menu acts on: the one of the eight that last had the focus.
     TextPane* editTarget() const;
+    // Puts the Edit menu's commands on the text into the editing pane's pop-up menu, below
+    // its own items: they act on the editing pane, greyed as in the Edit menu.
+    void addEditItemsTo(QMenu* popup);
 
     // Tools menu
     void Checkinclasses1Click();
