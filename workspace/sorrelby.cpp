@@ -63,8 +63,10 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     font.setPixelSize(11);
     setFont(font);
 
-    // Client area of 778 x 536 below the menu bar.
+    // Client area of 778 x 536 below the menu bar. The desktop may make the window larger,
+    // never smaller than the size the program gives it: nothing then lies over anything.
     resize(778, 536 + menuBar()->sizeHint().height());
+    setMinimumSize(size());
     move(191, 146);
 
     // The config language coloured, for documents small enough to colour at once.
@@ -151,6 +153,7 @@ void TKYVProgram::applyOuterSize() {
     if (size() == *m_outerSize - frame)
         return;
     ui.centralwidget->keepPaneOnNextResize();
+    setMinimumSize(*m_outerSize - frame);
     ::setOuterSize(this, *m_outerSize);
 }
 
