@@ -10,6 +10,7 @@
 #include "platform/editor/codechecks.h"
 #include "platform/editor/dwelltips.h"
 #include "platform/editor/editorclassindex.h"
+#include "platform/editor/editortip.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "shell/application.h"
@@ -73,6 +74,8 @@ private slots:
     void marksFollowEditsAndAreCheckedAgain();
     void randomEditsMarkedAsReadAfresh_data();
     void randomEditsMarkedAsReadAfresh();
+    void textStaysWhereItIsAsMarksComeAndGo();
+    void restingOnTheMarginShowsTheLinesMessages();
     void stepThroughMarks();
     void foldAClassBlock();
     void noFoldingAboveTheColouringLimit();
@@ -106,7 +109,7 @@ void CodeChecksTest::marksInTheEditor() {
     ModalAnswerer answerer;
     start(env, document);
     QCOMPARE(::marks(), marks);
-    QCOMPARE(marginWidth(CodeChecks::kMarkMargin) > 0, !marks.isEmpty());
+    QVERIFY(marginWidth(CodeChecks::kMarkMargin) > 0); // with marks or without
     for (const CodeChecks::Mark& mark : checks()->marks()) {
         const bool error = mark.kind == ConfigFault::Kind::Error;
         const long line =
@@ -243,6 +246,51 @@ void CodeChecksTest::randomEditsMarkedAsReadAfresh() {
     QCOMPARE(actual, expected);
 }
 
+// The margin of the marks keeps its width: the text does not move sideways as the first
+// mark comes and the last one goes.
+void CodeChecksTest::textStaysWhereItIsAsMarksComeAndGo() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "class A {};\n");
+    QCOMPARE(marks(), QStringList());
+    const long x = send(Sci::SCI_POINTXFROMPOSITION, 0, 0);
+    const long width = marginWidth(CodeChecks::kMarkMargin);
+    QVERIFY(width > 0);
+    KYVProgram->ui.editingtext->setFocus();
+    send(Sci::SCI_GOTOPOS, 11);
+    QTest::keyClick(editingCode(), Qt::Key_Backspace); // the ; goes: a fault
+    QTRY_VERIFY(checks()->isIdle());
+    QCOMPARE(marks().size(), 1);
+    QCOMPARE(send(Sci::SCI_POINTXFROMPOSITION, 0, 0), x);
+    QCOMPARE(marginWidth(CodeChecks::kMarkMargin), width);
+    QTest::keyClicks(editingCode(), QStringLiteral(";"));
+    QTRY_VERIFY(checks()->isIdle());
+    QCOMPARE(marks(), QStringList());
+    QCOMPARE(send(Sci::SCI_POINTXFROMPOSITION, 0, 0), x);
+}
+
+// The mouse resting on the margin beside a line shows the messages of the line's marks.
+void CodeChecksTest::restingOnTheMarginShowsTheLinesMessages() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "x = 1;\nclass A : Xx {}; class B : Yy {};\n");
+    QCOMPARE(marks().size(), 2);
+    const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0, 7)) + 4;
+    const int x = int(marginWidth(PlainTextPane::kLineNumberMargin) +
+                      marginWidth(CodeChecks::kMarkMargin) / 2);
+    const std::vector<CodeChecks::Mark> shown = checks()->marks();
+    const QString both = checks()->messageAt(shown[0].position) + QLatin1Char('\n') +
+                         checks()->messageAt(shown[1].position);
+    EditorTip* tip = EditorTip::of(editingCode());
+    QTest::mouseMove(editingCode()->viewport(), QPoint(x, y));
+    QTRY_COMPARE(tip->text(), both);
+    // Beside a line without marks: nothing.
+    QTest::mouseMove(editingCode()->viewport(), QPoint(x, y - int(send(Sci::SCI_TEXTHEIGHT, 0))));
+    QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+    QTest::qWait(DwellTips::kDwellTime * 2);
+    QVERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+}
+
 // F8 goes to the next mark, Shift+F8 to the one before, round the ends.
 void CodeChecksTest::stepThroughMarks() {
     TestEnvironment env;
@@ -255,6 +303,8 @@ void CodeChecksTest::stepThroughMarks() {
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(editingCode(), Qt::Key_F8);
         visited.append(send(Sci::SCI_GETCURRENTPOS));
+        // The mark's message shows where it is.
+        QCOMPARE(EditorTip::of(editingCode())->text(), checks()->messageAt(visited.last()));
     }
     QCOMPARE(visited, (QList<long>{27, 35, 10, 27}));
     visited.clear();
@@ -263,6 +313,9 @@ void CodeChecksTest::stepThroughMarks() {
         visited.append(send(Sci::SCI_GETCURRENTPOS));
     }
     QCOMPARE(visited, (QList<long>{10, 35, 27, 10}));
+    // The caret moved on: the tip goes.
+    QTest::keyClick(editingCode(), Qt::Key_Right);
+    QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
     QCOMPARE(KYVProgram->ui.editingtext->text(),
              QStringLiteral("class A : Xx {};\nclass B {\n}\nclass C;\n"));
 }

@@ -11,6 +11,7 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windows/unit1.h"
 #include "workspace/sorrelby.h"
 
 #include <QApplication>
@@ -114,6 +115,7 @@ private slots:
     void tips_data();
     void tips();
     void restingTheMouseShowsTheTip();
+    void tipGoesWithTheMouseAndTheWindow();
     void goToDeclaration_data();
     void goToDeclaration();
     void goToListEntry_data();
@@ -310,6 +312,40 @@ void CompletionTest::restingTheMouseShowsTheTip() {
     const long x = positionOf("x");
     QTest::mouseMove(code()->viewport(), QPoint(int(send(Sci::SCI_POINTXFROMPOSITION, 0, x)) + 2,
                                                 int(send(Sci::SCI_POINTYFROMPOSITION, 0, x)) + 4));
+    QTest::qWait(DwellTips::kDwellTime * 2);
+    QVERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+}
+
+// A tip goes when the mouse leaves the text for another part of the window, or when the
+// window is no longer the active one; a mouse gone before the tip was due brings none.
+void CompletionTest::tipGoesWithTheMouseAndTheWindow() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    start(env, "x = BulletBase;\r\n");
+    const long at = long(documentText().indexOf(QStringLiteral("BulletBase"))) + 3;
+    const QPoint point(int(send(Sci::SCI_POINTXFROMPOSITION, 0, at)),
+                       int(send(Sci::SCI_POINTYFROMPOSITION, 0, at)) + 4);
+    QWidget* elsewhere = KYVProgram->ui.PageControl1;
+    QTest::mouseMove(code()->viewport(), point);
+    QTRY_VERIFY(send(Sci::SCI_CALLTIPACTIVE));
+    QTest::mouseMove(elsewhere, elsewhere->rect().center());
+    QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+
+    // The focus elsewhere in the window, the tip up, then another window active.
+    KYVProgram->ui.ammobox->setFocus();
+    QTest::mouseMove(code()->viewport(), point + QPoint(1, 0));
+    QTRY_VERIFY(send(Sci::SCI_CALLTIPACTIVE));
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
+    Form1->hide();
+    KYVProgram->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
+
+    // In and out again before the tip is due: no tip comes.
+    QTest::mouseMove(code()->viewport(), point);
+    QTest::mouseMove(elsewhere, elsewhere->rect().center());
     QTest::qWait(DwellTips::kDwellTime * 2);
     QVERIFY(!send(Sci::SCI_CALLTIPACTIVE));
 }

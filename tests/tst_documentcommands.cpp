@@ -11,12 +11,15 @@
 #include "workspace/sorrelby.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -107,6 +110,7 @@ private slots:
     void saveAsOntoExistingFile_data();
     void saveAsOntoExistingFile();
     void namesTheDialogsPropose();
+    void completionListGoesWithTheDialog();
     void openWithoutAFile_data();
     void openWithoutAFile();
     void newRestoresStartDocument();
@@ -206,32 +210,50 @@ void DocumentCommandsTest::saveAsOntoExistingFile() {
     QCOMPARE(readBytes(existing), overwrite ? QByteArray("later text") : QByteArray("old bytes"));
 }
 
+// Open starts in the document's folder, else in the folder of the file last opened or
+// saved, and proposes no name; Save As the same, with the document's name.
 void DocumentCommandsTest::namesTheDialogsPropose() {
     TestEnvironment env;
     writeSmallData(env);
+    QVERIFY(QDir(env.workDir()).mkdir(QStringLiteral("addon")));
     const QString chosen = env.path(QStringLiteral("chosen.cpp"));
-    const QString opened = env.path(QStringLiteral("opened.cpp"));
+    const QString opened = env.path(QStringLiteral("addon/opened.cpp"));
     writeBytes(opened, "opened");
     ModalAnswerer answerer;
     start();
     QStringList shown;
+    // "<title>: <name field> in <folder>", the folder relative to the working directory.
+    auto note = [&](ModalAnswerer::Answer then) {
+        return [&shown, &env, then](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            const QString folder = QDir(env.workDir()).relativeFilePath(dialog->directory().path());
+            shown.append(QStringLiteral("%1: %2 in %3")
+                             .arg(dialog->windowTitle(), nameField(dialog), folder));
+            then(modal);
+        };
+    };
 
-    answerer.queue(noteDialog(shown, ModalAnswerer::chooseFile(chosen)));
-    trigger("SaveAs1"); // nothing proposed after start-up
-    answerer.queue(noteDialog(shown, ModalAnswerer::chooseFile(opened)));
-    trigger("Open1"); // Open never proposes a name
-    answerer.queue(noteDialog(shown, ModalAnswerer::reject()));
+    answerer.queue(note(ModalAnswerer::chooseFile(chosen)));
+    trigger("SaveAs1"); // no name after start-up, where the dialog stands
+    QVERIFY2(shown.value(0).startsWith(QStringLiteral("Save File:  in ")),
+             qPrintable(shown.value(0)));
+    shown.removeFirst();
+    answerer.queue(note(ModalAnswerer::chooseFile(opened)));
+    trigger("Open1"); // the saved document's folder, and never a name
+    answerer.queue(note(ModalAnswerer::reject()));
     trigger("Open1");
-    answerer.queue(noteDialog(shown, ModalAnswerer::reject()));
-    trigger("SaveAs1"); // the name last chosen in Save As, not the opened one
+    answerer.queue(note(ModalAnswerer::reject()));
+    trigger("SaveAs1"); // the opened document's name, in its folder
     answerer.queue(ModalAnswerer::press(QMessageBox::Yes));
     trigger("New1");
-    answerer.queue(noteDialog(shown, ModalAnswerer::reject()));
-    trigger("SaveAs1"); // New clears it
-    QCOMPARE(shown,
-             (QStringList{QStringLiteral("Save File: "), QStringLiteral("Open File: "),
-                          QStringLiteral("Open File: "), QStringLiteral("Save File: chosen.cpp"),
-                          QStringLiteral("Save File: ")}));
+    answerer.queue(note(ModalAnswerer::reject()));
+    trigger("SaveAs1"); // a new document has no name: the folder last used
+    answerer.queue(note(ModalAnswerer::reject()));
+    trigger("Open1");
+    QCOMPARE(shown, (QStringList{"Open File:  in .", "Open File:  in addon",
+                                 "Save File: opened.cpp in addon", "Save File:  in addon",
+                                 "Open File:  in addon"}));
     QCOMPARE(answerer.pendingAnswers(), 0);
 
     // Both dialogs offer the same filter, "All Files (*.*)" matching names without a dot
@@ -252,6 +274,32 @@ void DocumentCommandsTest::namesTheDialogsPropose() {
     trigger("SaveAs1");
     QCOMPARE(currentPath(), env.path(QStringLiteral("bare.cpp")));
     QVERIFY(QFile::exists(currentPath()));
+}
+
+// The list of names that the file dialog offers for a name typed goes with the dialog.
+void DocumentCommandsTest::completionListGoesWithTheDialog() {
+    TestEnvironment env;
+    writeSmallData(env);
+    QVERIFY(QDir(env.workDir()).mkdir(QStringLiteral("addon")));
+    writeBytes(env.path(QStringLiteral("addon/Config.cpp")), "a");
+    writeBytes(env.path(QStringLiteral("addon/Config2.cpp")), "b");
+    ModalAnswerer answerer;
+    start();
+    QPointer<QAbstractItemView> popup;
+    answerer.queue([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit && edit->completer());
+        popup = edit->completer()->popup();
+        QTest::keyClicks(edit, QDir(env.workDir()).filePath(QStringLiteral("addon/Con")));
+        QTRY_VERIFY(popup->isVisible());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    trigger("SaveAs1");
+    QCOMPARE(currentPath(), env.path(QStringLiteral("addon/Con.cpp")));
+    QVERIFY(popup);
+    QVERIFY(!popup->isVisible());
 }
 
 void DocumentCommandsTest::openWithoutAFile_data() {

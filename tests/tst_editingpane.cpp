@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -77,6 +78,8 @@ private slots:
     void positions_data();
     void positions();
     void editingKeys();
+    void tabIsFourColumnsWide_data();
+    void tabIsFourColumnsWide();
     void rightButtonOpensPaneMenu();
     void textInPaneFont_data();
     void textInPaneFont();
@@ -161,25 +164,84 @@ void EditingPaneTest::editingKeys() {
     QVERIFY(editing()->editor()->verticalScrollBar()->isVisible());
 }
 
+void EditingPaneTest::tabIsFourColumnsWide_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("a small document") << 0;
+    QTest::newRow("a document too big to colour")
+        << int(PlainTextPane::kColouringLimit); // held in a document of another kind
+}
+
+// A tab reaches the next column of four, as four spaces do.
+void EditingPaneTest::tabIsFourColumnsWide() {
+    QFETCH(int, size);
+    TestEnvironment env;
+    start(env);
+    QString text = QStringLiteral("\tx\n    x\nab\tx\n");
+    if (size > 0)
+        text += QStringLiteral("zzzzzzz\n").repeated(size / 8 + 1);
+    editing()->setText(text);
+    QCOMPARE(editing()->isColoured(), size == 0);
+    auto xOf = [](long line) {
+        const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        return send(Sci::SCI_POINTXFROMPOSITION, 0, end - 1); // the x ending the line
+    };
+    QCOMPARE(xOf(0), xOf(1));
+    QCOMPARE(xOf(2), xOf(1));
+}
+
 // A real right click, through the window: the pane's own menu opens, not the editor's, with
-// its move item and, below it, the quick fix (greyed where there is no fault).
+// its move item first and then the Edit menu's commands on the text, each greyed while it
+// cannot act.
 void EditingPaneTest::rightButtonOpensPaneMenu() {
     TestEnvironment env;
     start(env);
     QWidget* viewport = editing()->editor()->viewport();
-    const QPoint at = viewport->mapTo(KYVProgram, QPoint(40, 30));
-    QTest::mouseClick(KYVProgram->windowHandle(), Qt::RightButton, {}, at);
-    QTRY_COMPARE(QApplication::activePopupWidget(), editing()->popupMenu());
-    QStringList shown;
-    for (QAction* action : editing()->popupMenu()->actions()) {
-        if (action->isVisible())
-            shown << action->text();
-    }
-    QCOMPARE(shown, QStringList({QStringLiteral("Move this window"), QString(),
-                                 QStringLiteral("Quick Fix")}));
-    QVERIFY(!KYVProgram->QuickFix1->isEnabled());
-    editing()->popupMenu()->close();
+    QMenu* menu = editing()->popupMenu();
+    // The items shown, as "text" or "(text)" when greyed; "-" for a separator.
+    auto openMenu = [&] {
+        const QPoint at = viewport->mapTo(KYVProgram, QPoint(40, 30));
+        QTest::mouseClick(KYVProgram->windowHandle(), Qt::RightButton, {}, at);
+        if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }))
+            return QStringList{QStringLiteral("<no menu>")};
+        QStringList shown;
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
+            const QString text =
+                action->isSeparator() ? QStringLiteral("-") : action->text().section(u'\t', 0, 0);
+            shown << (action->isEnabled() || action->isSeparator() ? text : u'(' + text + u')');
+        }
+        menu->close();
+        return shown;
+    };
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(openMenu(),
+             QStringList({"Move this window", "-", "(Undo)", "(Redo)", "-", "(Cut)", "(Copy)",
+                          "(Paste)", "Select All", "-", "Toggle Comment", "(Quick Fix)"}));
     QCOMPARE(editing()->text(), QStringLiteral("class A {\n};\n"));
+
+    // A selection, a change to undo and text to paste: the items act on the pane.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    send(Sci::SCI_SETSEL, 6UL, 7L); // "A"
+    QTest::keyClicks(code(), QStringLiteral("B"));
+    send(Sci::SCI_SETSEL, 6UL, 7L);
+    QCOMPARE(openMenu(),
+             QStringList({"Move this window", "-", "Undo", "(Redo)", "-", "Cut", "Copy", "Paste",
+                          "Select All", "-", "Toggle Comment", "(Quick Fix)"}));
+    KYVProgram->findChild<QAction*>(QStringLiteral("Paste1"))->trigger();
+    QCOMPARE(editing()->text(), QStringLiteral("class pasted {\n};\n"));
+    KYVProgram->findChild<QAction*>(QStringLiteral("Undo1"))->trigger();
+    QCOMPARE(editing()->text(), QStringLiteral("class B {\n};\n"));
+
+    // In move mode the second of the pane's own items stands first instead.
+    KYVProgram->findChild<QAction*>(QStringLiteral("Movethewindow1"))->trigger();
+    QCOMPARE(openMenu().first(), QStringLiteral("Stop moving this window"));
+    // A read-only document: nothing that would change it.
+    editing()->setReadOnly(true);
+    send(Sci::SCI_SETSEL, 6UL, 7L);
+    QCOMPARE(openMenu(),
+             QStringList({"Stop moving this window", "-", "(Undo)", "(Redo)", "-", "(Cut)", "Copy",
+                          "(Paste)", "Select All", "-", "(Toggle Comment)", "(Quick Fix)"}));
 }
 
 void EditingPaneTest::textInPaneFont_data() {

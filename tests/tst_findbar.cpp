@@ -56,6 +56,23 @@ bool markedAt(long position) {
 void waitForCount() {
     QTRY_VERIFY(bar()->documentFind()->isDone());
 }
+// Where the text begins in the editor's viewport, right of the margins.
+int textStart() {
+    int x = int(editingCode()->SendScintilla(Sci::SCI_GETMARGINLEFT));
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        x += int(editingCode()->SendScintilla(Sci::SCI_GETMARGINWIDTHN, margin));
+    return x;
+}
+// Whether the characters from byte `start` to byte `end` of a line are all in view.
+bool inView(long start, long end) {
+    QsciScintilla* code = editingCode();
+    const int left = int(code->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, start));
+    const int right = int(code->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, end));
+    const int top = int(code->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, start));
+    const int height = int(code->SendScintilla(Sci::SCI_TEXTHEIGHT, 0UL));
+    return left >= textStart() && right <= code->viewport()->width() && top >= 0 &&
+           top + height <= code->viewport()->height();
+}
 
 } // namespace
 
@@ -72,6 +89,10 @@ private slots:
     void badPattern();
     void replaceOneAtATime();
     void replaceAllIsOneStepOfUndo();
+    void matchComesWhollyIntoView_data();
+    void matchComesWhollyIntoView();
+    void longMatchShowsItsEnd();
+    void openingKeepsTheSelectionInView();
     void marksFollowTheText();
     void matchesComeIntoViewMarked();
     void goesWithTheFloatingPane();
@@ -273,15 +294,113 @@ void FindBarTest::replaceAllIsOneStepOfUndo() {
     QTest::mouseClick(bar()->findChild<QPushButton*>(QStringLiteral("replaceAll")), Qt::LeftButton);
     const QString replaced = QStringLiteral("1 = x;\n22 = y;\n333 = z;\n");
     QCOMPARE(editingPane()->text(), replaced);
-    QTRY_COMPARE(status(), QStringLiteral("No matches, replaced 3 matches"));
+    // What was done, not the count of the text as it is now.
+    waitForCount();
+    QCOMPARE(status(), QStringLiteral("Replaced 3."));
+    const QLabel* label = bar()->findChild<QLabel*>(QStringLiteral("findStatus"));
+    QCOMPARE(label->palette().color(QPalette::WindowText),
+             bar()->palette().color(QPalette::WindowText));
     QVERIFY(editingPane()->isModified());
+    // Undo and Redo: the count of the text as it stands again.
     press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editingPane()->text(), QStringLiteral("x = 1;\ny = 22;\nz = 333;\n"));
+    QTRY_COMPARE(status(), QStringLiteral("3 matches"));
     press(editingCode(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(editingPane()->text(), replaced);
+    QTRY_COMPARE(status(), QStringLiteral("No matches"));
     press(editingCode(), Qt::Key_Z, Qt::ControlModifier);
     press(editingCode(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editingPane()->text(), replaced);
+}
+
+void FindBarTest::matchComesWhollyIntoView_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("fromLineEnd"); // the caret at the end of the first line first
+    // After the text is typed: > Enter, < Shift+Enter, R Replace (with the match itself).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<long>("selected");
+
+    const QByteArray far = QByteArray(400, 'x') + " needle\r\n";
+    const QByteArray two = QByteArray(100, 'a') + " needle " + QByteArray(400, 'b') + " needle\r\n";
+    QByteArray down;
+    for (int line = 0; line < 300; ++line)
+        down += "filler\r\n";
+    down += QByteArray(300, 'c') + " needle\r\n";
+    QTest::newRow("typed, far right") << far << "needle" << false << "" << 401L;
+    QTest::newRow("typed, round to the start from the right")
+        << two << "needle" << true << "" << 101L;
+    QTest::newRow("next, to the right") << two << "needle" << false << ">" << 509L;
+    QTest::newRow("previous, back to the left") << two << "needle" << false << "><" << 101L;
+    QTest::newRow("next, round to the start") << two << "needle" << false << ">>" << 101L;
+    QTest::newRow("replace, round to the start") << two << "needle" << false << ">R" << 101L;
+    QTest::newRow("far down and right") << down << "needle" << false << "" << 2401L;
+}
+
+// The match selected is in view whole, whichever way the view had to scroll to it: not only
+// its end, where the caret is.
+void FindBarTest::matchComesWhollyIntoView() {
+    QFETCH(QByteArray, document);
+    QFETCH(QString, what);
+    QFETCH(bool, fromLineEnd);
+    QFETCH(QString, steps);
+    QFETCH(long, selected);
+    TestEnvironment env;
+    startEditing(env, document);
+    if (fromLineEnd)
+        editingCode()->SendScintilla(Sci::SCI_LINEEND);
+    press(editingCode(), steps.contains(u'R') ? Qt::Key_R : Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findText(), what);
+    waitForCount();
+    QTRY_VERIFY(editingPane()->selectedText() == what);
+    if (steps.contains(u'R'))
+        QTest::keyClicks(replaceText(), what);
+    for (const QChar step : steps) {
+        if (step == u'>')
+            press(findText(), Qt::Key_Return);
+        else if (step == u'<')
+            press(findText(), Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::mouseClick(bar()->findChild<QPushButton*>(QStringLiteral("replaceOne")),
+                              Qt::LeftButton);
+    }
+    const long start = long(editingCode()->SendScintilla(Sci::SCI_GETSELECTIONSTART));
+    const long end = long(editingCode()->SendScintilla(Sci::SCI_GETSELECTIONEND));
+    QCOMPARE(start, selected);
+    QCOMPARE(end, selected + long(what.size()));
+    QVERIFY(inView(start, end));
+    QCOMPARE(long(editingCode()->SendScintilla(Sci::SCI_GETCURRENTPOS)), end);
+}
+
+// A match selected on the last line in view stays in view as the bar opens below the text.
+void FindBarTest::openingKeepsTheSelectionInView() {
+    TestEnvironment env;
+    QByteArray document;
+    for (int line = 0; line < 200; ++line)
+        document += "line " + QByteArray::number(line) + "\r\n";
+    startEditing(env, document);
+    QsciScintilla* code = editingCode();
+    const auto last = static_cast<unsigned long>(code->SendScintilla(Sci::SCI_LINESONSCREEN) - 1);
+    const long start = code->SendScintilla(Sci::SCI_POSITIONFROMLINE, last);
+    code->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + 4);
+    QVERIFY(inView(start, start + 4));
+    press(code, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(findText()->text(), QStringLiteral("line"));
+    QApplication::processEvents();
+    QVERIFY(inView(start, start + 4));
+}
+
+// A match wider than the pane: as much of it as fits, up to its end, where the caret is.
+void FindBarTest::longMatchShowsItsEnd() {
+    TestEnvironment env;
+    startEditing(env, QByteArray(200, 'a') + " " + QByteArray(300, 'y') + " z\r\n");
+    press(editingCode(), Qt::Key_F, Qt::ControlModifier);
+    bar()->findChild<QCheckBox*>(QStringLiteral("regularExpression"))->click();
+    QTest::keyClicks(findText(), QStringLiteral("y+"));
+    waitForCount();
+    QTRY_COMPARE(status(), QStringLiteral("1 of 1"));
+    QVERIFY(!inView(201, 501));
+    QVERIFY(inView(501 - 10, 501));
 }
 
 // Every match is marked; a match typed later is marked once the text rests a moment.

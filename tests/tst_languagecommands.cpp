@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -78,6 +79,7 @@ private slots:
     void quickFixFromAMenu_data();
     void quickFixFromAMenu();
     void goToClass();
+    void goToClassShowsLongPaths();
     void propertyNamesOffered();
     void includedFilesFromTheDocumentsFolder();
 };
@@ -200,6 +202,47 @@ void LanguageCommandsTest::goToClass() {
     QTest::keyClick(box->filterLine(), Qt::Key_Return);
     QCOMPARE(send(Sci::SCI_GETCURRENTPOS), long(document.indexOf("Tracer")));
     QTRY_VERIFY(!KYVProgram->findChild<GoToClass*>(QStringLiteral("GoToClass")));
+}
+
+// A path too long for the screen keeps the class's own name in view, cut before it, and is
+// shown whole in its tip; the box is as wide as its longest path needs, within the screen.
+void LanguageCommandsTest::goToClassShowsLongPaths() {
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    QByteArray document;
+    QByteArray close;
+    QString path;
+    for (int level = 0; level < 6; ++level) {
+        const QByteArray name = "ContainerOfTheClassesOfLevel" + QByteArray::number(level);
+        document += "class " + name + " {\n";
+        close += "};\n";
+        path += QString::fromLatin1(name) + QStringLiteral(" \u203A ");
+    }
+    document += "class MyOwnBullet : BulletBase {};\n" + close + "class Short {};\n";
+    path += QStringLiteral("MyOwnBullet : BulletBase");
+    env.writeFile(QStringLiteral("Config.cpp"), document);
+    start(env);
+    open(env.path(QStringLiteral("Config.cpp")));
+    editingCode()->setFocus();
+    QTest::keyClick(editingCode(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    GoToClass* box = nullptr;
+    QTRY_VERIFY((box = KYVProgram->findChild<GoToClass*>(QStringLiteral("GoToClass"))));
+    QListView* list = box->classList();
+    const QModelIndex own = list->model()->index(6, 0);
+    QCOMPARE(own.data().toString(), path);
+    QCOMPARE(own.data(Qt::ToolTipRole).toString(), path);
+
+    const QRect screen = box->screen()->availableGeometry();
+    QVERIFY(list->fontMetrics().horizontalAdvance(path) > screen.width()); // too long
+    QVERIFY(screen.contains(box->frameGeometry()));
+    QVERIFY2(box->width() > screen.width() * 3 / 4, qPrintable(QString::number(box->width())));
+    const QString shown = box->shownPath(own.row());
+    QVERIFY2(shown.endsWith(QStringLiteral(" \u203A MyOwnBullet : BulletBase")), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("ContainerOfTheClassesOfLevel0")), qPrintable(shown));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(list->fontMetrics().horizontalAdvance(shown) <= list->visualRect(own).width());
+    // A short path is shown whole.
+    QCOMPARE(box->shownPath(7), QStringLiteral("Short"));
 }
 
 // At the start of a statement in a class body, the property names the document uses come

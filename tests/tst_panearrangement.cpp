@@ -315,7 +315,9 @@ void PaneArrangementTest::grownByTheDesktop_data() {
 }
 
 // Made larger than its own size by the desktop, the window's panes share it; up to that
-// size, they stay where they were (the larger size of the preferences too).
+// size, they stay where they were (the larger size of the preferences too). Smaller than the
+// size the program gave it the desktop cannot make it, whichever size that is: at 640 x 455
+// the panes are cut off at its edge, as that size has them.
 void PaneArrangementTest::grownByTheDesktop() {
     QFETCH(QByteArray, sizeCode);
     Workspace ws(sizeCode);
@@ -325,12 +327,16 @@ void PaneArrangementTest::grownByTheDesktop() {
     QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
     QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
 
-    // A little smaller than its size first: nothing grows.
+    // Smaller than its size: it stays as it is, nothing laid over anything.
+    QCOMPARE(KYVProgram->minimumSize(), own);
     KYVProgram->resize(own - QSize(30, 30));
-    QTRY_COMPARE(KYVProgram->size(), own - QSize(30, 30));
+    QApplication::processEvents();
+    QCOMPARE(KYVProgram->size(), own);
     QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
-    QCOMPARE(editing->size(), placed.size());
+    QCOMPARE(editing->geometry(), placed);
     QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
+    if (sizeCode != "0")
+        QVERIFY(KYVProgram->ui.PageControl1->geometry().top() > editing->geometry().bottom());
 
     const QSize larger = own.expandedTo(QSize(778, 557)) + QSize(200, 100);
     KYVProgram->resize(larger);
@@ -366,9 +372,11 @@ void PaneArrangementTest::popupItemsThroughStateCycle() {
     auto onlyMoveVisible = [&](bool moveVisible) {
         return move->isVisible() == moveVisible && stop->isVisible() == !moveVisible;
     };
-    // The editing pane's menu has the quick fix below the two (a separator between).
+    // The two come first; a reference pane's menu has nothing else (the editing pane's has
+    // the Edit menu's commands on the text below them).
     QCOMPARE(p->popupMenu()->actions().mid(0, 2), (QList<QAction*>{move, stop}));
-    QCOMPARE(p->popupMenu()->actions().size(), row.dataFile ? 2 : 4);
+    if (row.dataFile)
+        QCOMPARE(p->popupMenu()->actions().size(), 2);
     QVERIFY(onlyMoveVisible(true));
 
     // Movable and docked, then back to the start state.

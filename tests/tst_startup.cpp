@@ -392,16 +392,18 @@ void StartupTest::menusAndShortcuts() {
     }
 
     // Each pane has its pop-up menu with "Stop moving this window" hidden; the editing
-    // pane's has the quick fix below them.
+    // pane's has the Edit menu's commands on the text and the quick fix below them
+    // (EditingPaneTest::rightButtonOpensPaneMenu).
     for (const PaneRow& row : kPaneTable) {
         auto* menu = KYVProgram->findChild<QMenu*>(QString::fromLatin1(row.popupMenu));
         QVERIFY2(menu, row.popupMenu);
         QCOMPARE(KYVProgram->paneOf(row)->popupMenu(), menu);
         const bool editing = !row.dataFile;
-        QCOMPARE(menu->actions().size(), editing ? 4 : 2);
         if (editing) {
             QVERIFY(menu->actions()[2]->isSeparator());
-            QCOMPARE(menu->actions()[3], KYVProgram->QuickFix1);
+            QCOMPARE(menu->actions().constLast(), KYVProgram->QuickFix1);
+        } else {
+            QCOMPARE(menu->actions().size(), 2);
         }
         QCOMPARE(menu->actions()[0]->objectName(), QString::fromLatin1(row.moveItem));
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Move this window"));

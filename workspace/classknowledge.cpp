@@ -44,10 +44,12 @@ void TKYVProgram::setUpClassKnowledge() {
     // saved to.
     codeChecks->setDocumentPath(ui.saveloadbox->text());
     connect(ui.saveloadbox, &QLineEdit::textChanged, codeChecks, &CodeChecks::setDocumentPath);
-    // Resting the mouse on the text: the fault marked there, then the class named there.
+    // Resting the mouse on the text: the fault marked there, then the class named there; on
+    // the margins beside a line, the faults marked on it.
     auto* tips = new DwellTips(ui.editingtext->codeEditor());
     tips->addSource([checks = codeChecks](long position) { return checks->messageAt(position); });
     tips->addSource([lookup](long position) { return lookup->tipAt(position); });
+    tips->setLineSource([checks = codeChecks](long line) { return checks->lineMessages(line); });
     connect(lookup, &ClassLookup::showListEntry, this, [this](int list, int position, int length) {
         runGuarded([&] { showListEntry(list, position, length); });
     });
@@ -80,8 +82,8 @@ void TKYVProgram::setUpLanguageCommands() {
     connect(GoToClass1, &QAction::triggered, this,
             [this] { runGuarded([this] { GoToClass1Click(); }); });
 
-    // The Edit menu holds both; it and the editing pane's pop-up menu name the mend at the
-    // caret, when there is one.
+    // The Edit menu holds both, and the editing pane's pop-up menu the mend, below the Edit
+    // menu's commands on the text; both name the mend at the caret, when there is one.
     const QList<QAction*> editItems = ui.Edit1->actions();
     const qsizetype afterGoToLine = editItems.indexOf(ui.GoToLine1) + 1;
     ui.Edit1->insertAction(afterGoToLine < editItems.size() ? editItems[afterGoToLine] : nullptr,
@@ -89,7 +91,6 @@ void TKYVProgram::setUpLanguageCommands() {
     ui.Edit1->addAction(QuickFix1);
     nameQuickFixIn(ui.Edit1);
     if (QMenu* popup = ui.editingtext->popupMenu()) {
-        popup->addSeparator();
         popup->addAction(QuickFix1);
         nameQuickFixIn(popup);
     }

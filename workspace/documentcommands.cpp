@@ -3,6 +3,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/bytefingerprint.h"
 #include "platform/files/documentfile.h"
+#include "platform/files/recentfiles.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/textholder.h"
 #include "workspace/sorrelby.h"
@@ -69,10 +70,23 @@ void TKYVProgram::New1Click() {
     ui.saveloadbox->clear();
     ui.editingtext->setDocument(withFinalLineBreak(ui.Memo1->document()));
     textIsClean();
-    m_saveDialogFileName.clear();
+}
+
+QString TKYVProgram::fileDialogFolder() {
+    QStringList files = recentFiles->paths();
+    if (!ui.saveloadbox->text().isEmpty())
+        files.prepend(ui.saveloadbox->text());
+    for (const QString& file : std::as_const(files)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString();
 }
 
 void TKYVProgram::Open1Click() {
+    if (const QString folder = fileDialogFolder(); !folder.isEmpty())
+        OpenDialog1->setDirectory(folder);
     setDialogFileName(OpenDialog1, QString());
     const QString name = runFileDialog(OpenDialog1);
     DocumentText document;
@@ -107,11 +121,13 @@ void TKYVProgram::Save1Click() {
 }
 
 void TKYVProgram::SaveAs1Click() {
-    setDialogFileName(SaveDialog1, m_saveDialogFileName);
+    if (const QString folder = fileDialogFolder(); !folder.isEmpty())
+        SaveDialog1->setDirectory(folder);
+    // The document's own name; none for a document that has never been saved.
+    setDialogFileName(SaveDialog1, QFileInfo(ui.saveloadbox->text()).fileName());
     const QString name = runFileDialog(SaveDialog1);
     if (name.isEmpty())
         return;
-    m_saveDialogFileName = name;
     if (QFileInfo::exists(name) &&
         !askConfirmation(QStringLiteral("Are you sure you want to overwrite this file?")))
         return;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextEdit>
 #include <Qsci/qsciscintilla.h>
@@ -99,6 +100,20 @@ void TKYVProgram::updateEditMenu(bool askClipboard) {
                                   : (rich && rich->isBuildPending()) || target->textLength() > 0);
     ui.Replace1->setEnabled(document);
     ui.ToggleComment1->setEnabled(editing);
+}
+
+void TKYVProgram::addEditItemsTo(QMenu* popup) {
+    popup->addSeparator();
+    popup->addActions({ui.Undo1, ui.Redo1});
+    popup->addSeparator();
+    popup->addActions({ui.Cut1, ui.Copy1, ui.Paste1, ui.SelectAll1});
+    popup->addSeparator();
+    popup->addAction(ui.ToggleComment1);
+    // The menu opens over the editing pane, which its items then act on.
+    connect(popup, &QMenu::aboutToShow, this, [this] {
+        m_editTarget = ui.editingtext;
+        updateEditMenu(true);
+    });
 }
 
 void TKYVProgram::showEditingPane() {

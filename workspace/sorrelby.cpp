@@ -4,6 +4,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/guard.h"
 #include "platform/textpane.h"
+#include "platform/widgets/dialogcompletions.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
 #include "platform/widgets/windowframe.h"
@@ -47,6 +48,7 @@ QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& ti
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(nameFiltersOf(kFileFilter));
     dialog->setDefaultSuffix(QStringLiteral("cpp"));
+    closeCompletionsWithDialog(dialog);
     return dialog;
 }
 
@@ -61,8 +63,10 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     font.setPixelSize(11);
     setFont(font);
 
-    // Client area of 778 x 536 below the menu bar.
+    // Client area of 778 x 536 below the menu bar. The desktop may make the window larger,
+    // never smaller than the size the program gives it: nothing then lies over anything.
     resize(778, 536 + menuBar()->sizeHint().height());
+    setMinimumSize(size());
     move(191, 146);
 
     // The config language coloured, for documents small enough to colour at once.
@@ -149,6 +153,7 @@ void TKYVProgram::applyOuterSize() {
     if (size() == *m_outerSize - frame)
         return;
     ui.centralwidget->keepPaneOnNextResize();
+    setMinimumSize(*m_outerSize - frame);
     ::setOuterSize(this, *m_outerSize);
 }
 
@@ -166,6 +171,8 @@ void TKYVProgram::buildPopupMenus() {
         menu->setObjectName(QString::fromLatin1(row.popupMenu));
         menu->addAction(findChild<QAction*>(QString::fromLatin1(row.moveItem)));
         menu->addAction(findChild<QAction*>(QString::fromLatin1(row.stopItem)));
+        if (paneOf(row) == ui.editingtext)
+            addEditItemsTo(menu);
         m_popups[row.tab] = menu;
         paneOf(row)->setPopupMenu(menu);
     }

@@ -69,6 +69,9 @@ public:
     void updateEditMenu(bool askClipboard = false);
     // The pane the Edit menu acts on: the one of the eight that last had the focus.
     TextPane* editTarget() const;
+    // Puts the Edit menu's commands on the text into the editing pane's pop-up menu, below
+    // its own items: they act on the editing pane, greyed as in the Edit menu.
+    void addEditItemsTo(QMenu* popup);
 
     // Tools menu
     void Checkinclasses1Click();
@@ -203,13 +206,15 @@ private:
     // left as it is.
     void bringPaneForward(int tab);
     QString documentName() const;
+    // Where Open and Save As start: the document's folder, else the folder of the document
+    // opened or saved last (the recent files, kept between runs); empty when there is none,
+    // and the dialog stays where it was.
+    QString fileDialogFolder();
     // Makes the editing pane visible where it is, should its floating window be closed.
     void showEditingPane();
     void fillOpenRecentMenu();
 
     std::array<QMenu*, kPaneCount> m_popups{};
-    // The file name SaveDialog1 proposes: the last one chosen in it; New clears it.
-    QString m_saveDialogFileName;
     // The outer size asked for; the frame is known only once the window is shown.
     std::optional<QSize> m_outerSize;
     // The pane of the eight that last had the focus.

@@ -6,11 +6,13 @@
 #include "platform/editor/bufferreaders.h"
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
+#include "platform/editor/editortip.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "platform/files/includecache.h"
 
 #include <QKeyEvent>
+#include <QStringList>
 #include <Qsci/qsciscintilla.h>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -54,7 +56,7 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     }
     send(Sci::SCI_SETMARGINTYPEN, kMarkMargin, Sci::SC_MARGIN_SYMBOL);
     send(Sci::SCI_SETMARGINMASKN, kMarkMargin, (1L << kErrorMarker) | (1L << kWarningMarker));
-    setMarginShown(false);
+    send(Sci::SCI_SETMARGINWIDTHN, kMarkMargin, kMarginWidth);
 
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPause);
@@ -258,7 +260,6 @@ void CodeChecks::clearMarks() {
     }
     m_outcome.faults.clear();
     m_put = 0;
-    setMarginShown(false);
 }
 
 void CodeChecks::putMarks() {
@@ -285,7 +286,6 @@ void CodeChecks::putMarks() {
             editor->SendScintilla(Sci::SCI_MARKERADD, static_cast<unsigned long>(line),
                                   long(marker));
     }
-    setMarginShown(!m_outcome.faults.empty());
     if (m_put < m_outcome.faults.size()) {
         m_putting.start();
         return;
@@ -298,11 +298,6 @@ void CodeChecks::putMarks() {
         if (m_pane->codeEditor()->SendScintilla(Sci::SCI_GETCURRENTPOS) == wanted)
             applyFix(fixAt(wanted));
     }
-}
-
-void CodeChecks::setMarginShown(bool shown) {
-    m_pane->codeEditor()->SendScintilla(Sci::SCI_SETMARGINWIDTHN, kMarkMargin,
-                                        shown ? long(kMarginWidth) : 0L);
 }
 
 std::vector<CodeChecks::Mark> CodeChecks::marks() const {
@@ -338,13 +333,44 @@ const ConfigFault* CodeChecks::faultAt(long position) const {
     return nullptr;
 }
 
+QString CodeChecks::describe(const ConfigFault& fault) {
+    if (!fault.fix.isValid())
+        return fault.message;
+    return fault.message + QStringLiteral("\nCtrl+. : %1").arg(fault.fix.title);
+}
+
 QString CodeChecks::messageAt(long position) const {
     const ConfigFault* fault = faultAt(position);
-    if (!fault)
+    return fault ? describe(*fault) : QString();
+}
+
+QString CodeChecks::lineMessages(long line) const {
+    QsciScintilla* editor = m_pane->codeEditor();
+    const auto lineNumber = static_cast<unsigned long>(line);
+    const long start = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, lineNumber);
+    if (line < 0 || start < 0)
         return QString();
-    if (!fault->fix.isValid())
-        return fault->message;
-    return fault->message + QStringLiteral("\nCtrl+. : %1").arg(fault->fix.title);
+    const long end = start + editor->SendScintilla(Sci::SCI_LINELENGTH, lineNumber);
+    // Each mark is a run of its indicator whose value tells the fault; one that begins on
+    // an earlier line is that line's.
+    std::vector<std::pair<long, size_t>> found; // where the mark begins, its fault
+    for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
+        const auto ind = static_cast<unsigned long>(indicator);
+        for (long at = start; at < end;) {
+            const long value = editor->SendScintilla(Sci::SCI_INDICATORVALUEAT, ind, at);
+            const long runStart = editor->SendScintilla(Sci::SCI_INDICATORSTART, ind, at);
+            const long runEnd = editor->SendScintilla(Sci::SCI_INDICATOREND, ind, at);
+            if (value > 0 && size_t(value) <= m_outcome.faults.size() && runStart >= start)
+                found.emplace_back(runStart, size_t(value) - 1);
+            at = runEnd > at ? runEnd : end;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    QStringList messages;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (i == 0 || found[i].second != found[i - 1].second)
+            messages.append(describe(m_outcome.faults[found[i].second]));
+    return messages.join(QLatin1Char('\n'));
 }
 
 QuickFix CodeChecks::fixAt(long position) const {
@@ -461,6 +487,7 @@ void CodeChecks::goToMark(bool backward) {
         editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(target));
     editor->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
     editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(target));
+    EditorTip::of(editor)->show(target, messageAt(target), EditorTip::For::Caret);
 }
 
 bool CodeChecks::eventFilter(QObject* watched, QEvent* event) {

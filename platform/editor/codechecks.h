@@ -38,16 +38,17 @@ struct DocumentFacts {
 
 // The checks of the document in a code editor, marked where the faults are: an error with a
 // red squiggle, a warning with an amber one, and each with a mark in a narrow margin beside
-// its line (no margin where there is no fault). The marks follow the text as it is edited.
+// its line (the margin there with marks or without, so that the text never moves sideways as
+// they come and go). The marks follow the text as it is edited.
 // The document is checked again after a pause in typing, at once when its whole text is
 // replaced, when the reference lists change, when the document gets another path (its
 // includes are read from its folder) and when an included file changes on disk. A check
 // reads the editor's own buffer in a worker thread, without a copy, so that a big document
 // neither holds up the editor nor takes its size in memory again; a change of the text
 // first stops the reading, and a check's marks are put in place only if the text is still
-// the one it read. F8 goes to the next mark and Shift+F8 to the one before,
-// round from the end to the start. A fault with one sure mend names it in its tip, and
-// applyFixAtCaret applies it.
+// the one it read. F8 goes to the next mark and Shift+F8 to the one before, round from the
+// end to the start, and shows its message there. A fault with one sure mend names it in its
+// tip, and applyFixAtCaret applies it.
 class CodeChecks : public QObject {
     Q_OBJECT
 public:
@@ -85,13 +86,16 @@ public:
     // The message of the mark at byte `position`, empty where there is none; with the
     // mend's key when the fault has one.
     QString messageAt(long position) const;
+    // The messages of the marks that begin on `line` (from 0), one a line in the order of the
+    // text, as messageAt gives them; empty where there is none.
+    QString lineMessages(long line) const;
     // The mend of the fault at or next to byte `position` (on its line), or none.
     QuickFix fixAt(long position) const;
     // Applies the mend of the fault at the caret, as one step to undo; when the marks are
     // not current, once the check running now is done. False when there is none.
     bool applyFixAtCaret();
     // Moves the caret to the next mark after it (or, `backward`, the one before), round
-    // from the end of the text to its start.
+    // from the end of the text to its start, and shows the mark's message in a tip there.
     void goToMark(bool backward);
 
     // What the last check kept of the document's reading; its positions are the text's as
@@ -116,10 +120,11 @@ private:
     void factsDone();
     void clearMarks();
     void putMarks();
-    void setMarginShown(bool shown);
     void watchIncludes();
     // The fault of the mark at byte `position`, or null.
     const ConfigFault* faultAt(long position) const;
+    // What a tip says of a fault: its message, and the mend's key when it has one.
+    static QString describe(const ConfigFault& fault);
     bool applyFix(const QuickFix& fix);
     // The start of the next run of a mark's squiggle after `from`, or -1.
     long nextMarkStart(long from) const;

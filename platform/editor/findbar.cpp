@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
@@ -119,6 +121,17 @@ FindBar::FindBar(PlainTextPane* pane)
         selectFirstWhenCounted();
         updateStatus();
     });
+    // What the bar said of the last search or replacement no longer holds once the text
+    // changes otherwise (typing, Undo, Redo): the count of the text as it stands is said.
+    auto textChanged = [this] {
+        if (m_replacing || (m_note.isEmpty() && m_done.isEmpty()))
+            return;
+        m_note.clear();
+        m_done.clear();
+        updateStatus();
+    };
+    connect(pane, &PlainTextPane::textChanged, this, textChanged);
+    connect(pane, &TextPane::textReplaced, this, textChanged);
     // The place of the selected match among all follows the selection.
     connect(pane->codeEditor(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if ((updated & Sci::SC_UPDATE_SELECTION) && isVisible())
@@ -151,9 +164,23 @@ void FindBar::open(bool replacing) {
         const QSignalBlocker blocker(m_findText);
         m_findText->setText(selected);
     }
+    // The bar takes its room from the text at once: a caret in view stays in view, with the
+    // selection.
+    QsciScintilla* code = m_pane->codeEditor();
+    const long caret = code->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long caretLine = code->SendScintilla(
+        Sci::SCI_VISIBLEFROMDOCLINE, code->SendScintilla(Sci::SCI_LINEFROMPOSITION, caret));
+    const long firstLine = code->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const bool caretShown = caretLine >= firstLine &&
+                            caretLine < firstLine + code->SendScintilla(Sci::SCI_LINESONSCREEN);
     show();
+    m_pane->layout()->activate();
+    if (caretShown)
+        code->SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(caret),
+                            code->SendScintilla(Sci::SCI_GETANCHOR));
     m_find->setMarking(true);
     m_note.clear();
+    m_done.clear();
     m_find->setQuery(m_findText->text(),
                      {m_matchCase->isChecked(), m_wholeWord->isChecked(), m_pattern->isChecked()});
     m_findText->selectAll();
@@ -170,6 +197,7 @@ void FindBar::closeBar() {
 
 void FindBar::queryEdited() {
     m_note.clear();
+    m_done.clear();
     m_find->setQuery(m_findText->text(),
                      {m_matchCase->isChecked(), m_wholeWord->isChecked(), m_pattern->isChecked()});
     // The first match from where the selection starts, once the matches are counted: typing
@@ -224,13 +252,19 @@ void FindBar::replaceAll() {
     m_firstFrom = -1;
     if (!m_find->isReady())
         return; // nothing to look for, or a bad pattern: said already
-    const qsizetype count = m_find->replaceAll(m_replaceText->text());
-    m_note = count == 1 ? QStringLiteral("replaced 1 match")
-                        : QStringLiteral("replaced %1 matches").arg(count);
+    qsizetype count = 0;
+    {
+        const QScopedValueRollback<bool> replacing(m_replacing, true);
+        count = m_find->replaceAll(m_replaceText->text());
+    }
+    m_note.clear();
+    // With nothing replaced, the count says why: no matches.
+    m_done = count > 0 ? QStringLiteral("Replaced %1.").arg(count) : QString();
     updateStatus();
 }
 
 void FindBar::showResult(int result, bool backward) {
+    m_done.clear();
     if (static_cast<DocumentFind::Result>(result) != DocumentFind::Result::Wrapped)
         m_note.clear();
     else if (backward)
@@ -247,7 +281,9 @@ QString FindBar::statusText() const {
 void FindBar::updateStatus() {
     QString text;
     bool bad = false;
-    if (!m_find->patternError().isEmpty()) {
+    if (!m_done.isEmpty()) {
+        text = m_done;
+    } else if (!m_find->patternError().isEmpty()) {
         text = QStringLiteral("Bad regular expression: %1").arg(m_find->patternError());
         bad = true;
     } else if (!m_find->isReady()) {

@@ -16,8 +16,9 @@ class QToolButton;
 // counted ("3 of 120"), and as the text is typed the first match from the selection is
 // selected. Enter and the arrows select the next and the last match, round from one end of
 // the text to the other, saying so; a regular expression that is not one is said to be bad.
-// The replace row puts a replacement in place of the selected match, or of every match.
-// Escape closes the bar and leaves the last match selected.
+// The replace row puts a replacement in place of the selected match, or of every match,
+// and then says how many it replaced, until the text changes again. Escape closes the bar
+// and leaves the last match selected.
 class FindBar : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +71,8 @@ private:
     QPushButton* m_replace;
     QPushButton* m_replaceAll;
     QLabel* m_status;
-    QString m_note;        // said after the count: a match found round the end, ...
-    long m_firstFrom = -1; // where the first match is looked for once counted; -1: none
+    QString m_note;           // said after the count: a match found round the end, ...
+    QString m_done;           // said instead of the count: what Replace All did
+    bool m_replacing = false; // the bar itself is changing the text
+    long m_firstFrom = -1;    // where the first match is looked for once counted; -1: none
 };

@@ -2,11 +2,17 @@
 
 #include "language/names.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 
 namespace {
 
@@ -26,7 +32,22 @@ bool holds(QByteArrayView text, const QByteArray& word) {
     return false;
 }
 
+const QString kPathSeparator = QStringLiteral(" \u203A ");
+
 } // namespace
+
+QString elidedClassPath(const QString& path, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype cut = path.lastIndexOf(kPathSeparator);
+    if (cut < 0)
+        return metrics.elidedText(path, Qt::ElideRight, width);
+    const QString own = path.mid(cut); // the separator, the name and the base
+    const int room = width - metrics.horizontalAdvance(own);
+    if (room >= metrics.horizontalAdvance(QStringLiteral("\u2026")) * 4)
+        return metrics.elidedText(path.first(cut), Qt::ElideMiddle, room) + own;
+    return metrics.elidedText(path.mid(cut + kPathSeparator.size()), Qt::ElideRight, width);
+}
 
 ClassPathModel::ClassPathModel(std::vector<OutlineClass> outline, QByteArray text, QObject* parent)
     : QAbstractListModel(parent)
@@ -40,7 +61,8 @@ int ClassPathModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ClassPathModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= m_shown.size())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        size_t(index.row()) >= m_shown.size())
         return QVariant();
     return pathOf(m_outline, m_shown[size_t(index.row())], m_text);
 }
@@ -49,6 +71,36 @@ long ClassPathModel::positionOf(int row) const {
     if (row < 0 || size_t(row) >= m_shown.size())
         return -1;
     return long(m_outline[m_shown[size_t(row)]].name);
+}
+
+QStringList ClassPathModel::longestPaths(size_t count) const {
+    // Each path's length from its parent's, the parent coming first in the outline (else
+    // counted along its classes around it): no path is made but those returned.
+    constexpr qsizetype kSeparator = 3;
+    std::vector<qsizetype> through(m_outline.size()); // the path up to the class's inner ones
+    std::vector<std::pair<qsizetype, std::uint32_t>> lengths;
+    lengths.reserve(m_outline.size());
+    for (size_t entry = 0; entry < m_outline.size(); ++entry) {
+        const OutlineClass& own = m_outline[entry];
+        qsizetype around = 0;
+        for (std::int32_t p = own.parent; p >= 0; p = m_outline[size_t(p)].parent) {
+            if (size_t(p) < entry) {
+                around += through[size_t(p)];
+                break;
+            }
+            around += m_outline[size_t(p)].length + kSeparator;
+        }
+        through[entry] = around + own.length + kSeparator;
+        const qsizetype base = own.baseLength > 0 ? kSeparator + own.baseLength : 0;
+        lengths.emplace_back(around + own.length + base, std::uint32_t(entry));
+    }
+    const auto last = lengths.begin() + qsizetype(std::min(count, lengths.size()));
+    std::partial_sort(lengths.begin(), last, lengths.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList paths;
+    for (auto it = lengths.begin(); it != last; ++it)
+        paths.append(pathOf(m_outline, it->second, m_text));
+    return paths;
 }
 
 bool ClassPathModel::matches(size_t entry, const std::vector<QByteArray>& words) const {
@@ -97,6 +149,34 @@ QByteArray textOf(QsciScintilla* editor) {
     return QByteArray::fromRawData(text, length);
 }
 
+// The room for text in a cell of a list: the style's margins off either side.
+int textRoom(const QWidget* list, const QRect& cell) {
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return cell.width() - 2 * margin;
+}
+
+// Draws each path cut to its row (elidedClassPath). The rows ask for no width of their own:
+// each is as wide as the list, which never scrolls sideways.
+class ClassPathDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(0, QStyledItemDelegate::sizeHint(option, index).height());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->widget)
+            option->text = elidedClassPath(option->text, option->fontMetrics,
+                                           textRoom(option->widget, option->rect));
+    }
+};
+
+// The paths measured for the box's width.
+constexpr size_t kMeasuredPaths = 32;
+
 } // namespace
 
 GoToClass::GoToClass(QsciScintilla* editor, std::vector<OutlineClass> outline)
@@ -112,6 +192,8 @@ GoToClass::GoToClass(QsciScintilla* editor, std::vector<OutlineClass> outline)
     m_filter->setPlaceholderText(tr("Class name"));
     m_list->setObjectName(QStringLiteral("GoToClassList"));
     m_list->setModel(m_model);
+    m_list->setItemDelegate(new ClassPathDelegate(m_list));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setCurrentIndex(m_model->index(0));
@@ -129,13 +211,34 @@ GoToClass::GoToClass(QsciScintilla* editor, std::vector<OutlineClass> outline)
     connect(m_list, &QListView::activated, this, &GoToClass::goToCurrent);
     m_filter->installEventFilter(this);
 
-    // Across the top of the editor, as wide as it is, a third of it high.
-    const QWidget* view = editor->viewport();
-    const int width = std::max(240, view->width() - 16);
-    const int height = std::max(160, view->height() / 3);
-    setGeometry(
-        QRect(view->mapToGlobal(QPoint((view->width() - width) / 2, 4)), QSize(width, height)));
+    placeOver(editor->viewport());
     m_filter->setFocus();
+}
+
+void GoToClass::placeOver(const QWidget* view) {
+    // As wide as the editor at least, and as its longest paths need, a third of it high.
+    const QFontMetrics metrics = m_list->fontMetrics();
+    int widest = 0;
+    for (const QString& path : m_model->longestPaths(kMeasuredPaths))
+        widest = std::max(widest, metrics.horizontalAdvance(path));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+    const QMargins around = layout()->contentsMargins();
+    const int needed = widest + 2 * margin + 2 * m_list->frameWidth() +
+                       m_list->verticalScrollBar()->sizeHint().width() + around.left() +
+                       around.right() + 2 * frameWidth();
+    const QRect screen = view->screen()->availableGeometry();
+    const int width = std::min(std::max({240, view->width() - 16, needed}), screen.width());
+    const int height = std::min(std::max(160, view->height() / 3), screen.height());
+    QRect place(view->mapToGlobal(QPoint((view->width() - width) / 2, 4)), QSize(width, height));
+    place.moveLeft(std::clamp(place.left(), screen.left(), screen.right() + 1 - width));
+    place.moveTop(std::clamp(place.top(), screen.top(), screen.bottom() + 1 - height));
+    setGeometry(place);
+}
+
+QString GoToClass::shownPath(int row) const {
+    const QModelIndex index = m_model->index(row);
+    return elidedClassPath(index.data().toString(), m_list->fontMetrics(),
+                           textRoom(m_list, m_list->visualRect(index)));
 }
 
 bool GoToClass::eventFilter(QObject* watched, QEvent* event) {

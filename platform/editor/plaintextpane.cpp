@@ -128,6 +128,7 @@ void PlainTextPane::setText(const QString& text) {
 void PlainTextPane::setDocumentSettings() {
     m_code->setUtf8(true);
     send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    send(Sci::SCI_SETTABWIDTH, kTabWidth);
     // Conversions between the editor's byte positions and the text's UTF-16 positions in
     // time proportional to one line, not to the text.
     send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
@@ -360,6 +361,11 @@ void PlainTextPane::selectBytes(long start, long end) {
     if (shown < first || shown >= first + onScreen)
         send(Sci::SCI_SETFIRSTVISIBLELINE, std::max(0L, shown - onScreen / 2));
     send(Sci::SCI_SETSEL, start, end);
+    // The editor brings only the caret into view, near an edge when it scrolls sideways:
+    // the start of the selection would be cut off on the left. The whole of it comes into
+    // view where it fits, else as much of it as fits up to the caret (the place the editor
+    // keeps in view first is the first it is given).
+    send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(end), start);
 }
 
 void PlainTextPane::setLineNumbersShown(bool shown) {

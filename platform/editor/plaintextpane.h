@@ -33,6 +33,9 @@ public:
     static constexpr int kFoldMargin = 2;
     // The margin of the line numbers, left of the others.
     static constexpr int kLineNumberMargin = 0;
+    // The columns a tab reaches to, as most code editors show it: with eight, a text
+    // indented with tabs runs off a narrow pane.
+    static constexpr int kTabWidth = 4;
 
     explicit PlainTextPane(QWidget* parent = nullptr);
     ~PlainTextPane() override;
@@ -87,7 +90,8 @@ public:
     bool isReadOnly() const override;
 
     // Selects the bytes from `start` to `end` of the editor's text, the caret at the end, and
-    // brings them into view: a line out of view comes to the middle of the pane.
+    // brings them into view, whole where they fit, else as much as fits up to the caret: a
+    // line out of view comes to the middle of the pane.
     void selectBytes(long start, long end);
 
     // Line numbers in a margin of their own, as wide as the last line's number needs.

@@ -17,6 +17,7 @@ set(KYV_EDITOR_SOURCES
     platform/editor/classname.h platform/editor/classname.cpp
     platform/editor/classcompletion.h platform/editor/classcompletion.cpp
     platform/editor/classlookup.h platform/editor/classlookup.cpp
+    platform/editor/editortip.h platform/editor/editortip.cpp
     platform/editor/dwelltips.h platform/editor/dwelltips.cpp
     platform/editor/codechecks.h platform/editor/codechecks.cpp
     platform/editor/gotoclass.h platform/editor/gotoclass.cpp

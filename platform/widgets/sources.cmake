@@ -8,6 +8,7 @@ set(KYV_WIDGETS_SOURCES
     platform/widgets/floatingwindow.h platform/widgets/floatingwindow.cpp
     platform/widgets/picturebox.h platform/widgets/picturebox.cpp
     platform/widgets/filebrowsing.h platform/widgets/filebrowsing.cpp
+    platform/widgets/dialogcompletions.h platform/widgets/dialogcompletions.cpp
     platform/widgets/windowframe.h platform/widgets/windowframe.cpp
     platform/widgets/helpviewer.h platform/widgets/helpviewer.cpp
     platform/widgets/gotolinedialog.h platform/widgets/gotolinedialog.cpp
