@@ -8,7 +8,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

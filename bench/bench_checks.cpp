@@ -10,7 +10,7 @@
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QFile>

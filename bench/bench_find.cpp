@@ -15,7 +15,7 @@
 #include "platform/editor/textfinder.h"
 #include "platform/editor/textreplacement.h"
 #include "platform/widgets/gotolinedialog.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "platform/richtext/richtextpane.h"
 #include "platform/widgets/finddialog.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "platform/editor/configlexer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <Qsci/qsciscintilla.h>

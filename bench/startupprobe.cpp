@@ -19,7 +19,7 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "workspace/panetable.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "shell/application.h"
 
 #include "platform/guard.h"
-#include "windows/unit1.h"
-#include "windows/unit2.h"
-#include "windows/unit5.h"
-#include "workspace/sorrelby.h"
+#include "windows/aboutwindow.h"
+#include "windows/helpwindow.h"
+#include "windows/preferenceswindow.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QIcon>

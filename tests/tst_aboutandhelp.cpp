@@ -7,9 +7,9 @@
 #include "platform/widgets/picturebox.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "windows/unit1.h"
-#include "windows/unit2.h"
-#include "workspace/sorrelby.h"
+#include "windows/aboutwindow.h"
+#include "windows/helpwindow.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "shell/application.h"
 #include "shell/preferences.h"
 #include "testenvironment.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/bracecount.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QTest>
 #include <Qsci/qsciscintilla.h>

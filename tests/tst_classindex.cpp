@@ -13,7 +13,7 @@
 #include "platform/richtext/richtextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

@@ -7,7 +7,7 @@
 #include "shell/application.h"
 #include "shell/commandline.h"
 #include "testenvironment.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "platform/richtext/richtextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "windows/unit2.h"
-#include "workspace/sorrelby.h"
+#include "windows/helpwindow.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,8 +7,8 @@
 #include "platform/widgets/messageboxes.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "windows/unit1.h"
-#include "workspace/sorrelby.h"
+#include "windows/aboutwindow.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "platform/widgets/floatingwindow.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "platform/editor/referencelistreader.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "platform/widgets/picturebox.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "windows/unit5.h"
-#include "workspace/sorrelby.h"
+#include "windows/preferenceswindow.h"
+#include "workspace/workspacewindow.h"
 
 #include <QComboBox>
 #include <QDir>

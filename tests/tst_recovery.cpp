@@ -6,7 +6,7 @@
 #include "platform/files/recoverystore.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFile>

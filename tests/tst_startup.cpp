@@ -7,10 +7,10 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
-#include "windows/unit1.h"
-#include "windows/unit2.h"
-#include "windows/unit5.h"
-#include "workspace/sorrelby.h"
+#include "windows/aboutwindow.h"
+#include "windows/helpwindow.h"
+#include "windows/preferenceswindow.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
 #include "workspace/bracecount.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 void TKYVProgram::Checkinclasses1Click() {
     PlainTextPane* pane = ui.editingtext;

@@ -13,7 +13,7 @@
 #include "platform/editor/referencelistreader.h"
 #include "platform/guard.h"
 #include "platform/textpane.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAction>
 #include <QLineEdit>

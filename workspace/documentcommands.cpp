@@ -6,7 +6,7 @@
 #include "platform/files/recentfiles.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/textholder.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>

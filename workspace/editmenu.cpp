@@ -9,7 +9,7 @@
 #include "platform/richtext/richtextpane.h"
 #include "platform/widgets/floatingwindow.h"
 #include "platform/widgets/gotolinedialog.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QClipboard>

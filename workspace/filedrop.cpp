@@ -3,7 +3,7 @@
 
 #include "platform/editor/plaintextpane.h"
 #include "platform/guard.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QDropEvent>
 #include <QMimeData>

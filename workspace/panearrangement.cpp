@@ -5,7 +5,7 @@
 #include "platform/widgets/floatingwindow.h"
 #include "platform/widgets/panemover.h"
 #include "platform/widgets/tabstrip.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAbstractScrollArea>
 

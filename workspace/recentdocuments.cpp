@@ -2,7 +2,7 @@
 
 #include "platform/files/recentfiles.h"
 #include "platform/guard.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFontMetrics>

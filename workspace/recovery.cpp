@@ -4,7 +4,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/recoverystore.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "platform/textpane.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 void TKYVProgram::startSearch(int tab) {
     const PaneRow& row = kPaneTable[tab];

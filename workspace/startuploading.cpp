@@ -5,7 +5,7 @@
 #include "platform/textpane.h"
 #include "platform/widgets/textholder.h"
 #include "shell/preferences.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 void TKYVProgram::FormCreate() {
     PreferencesFile preferences(preferencesFilePath());

@@ -5,7 +5,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/recoverystore.h"
 #include "shell/application.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QTest>

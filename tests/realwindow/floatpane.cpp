@@ -4,7 +4,7 @@
 
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "windows/unit5.h"
+#include "windows/preferenceswindow.h"
 
 #include "platform/errors.h"
 #include "platform/guard.h"

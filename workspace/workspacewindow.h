@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_sorrelby.h"
+#include "ui_workspacewindow.h"
 #include "workspace/panetable.h"
 
 #include <QMainWindow>
@@ -23,7 +23,9 @@ class RecoveryStore;
 class ReferenceListReader;
 class TextPane;
 
-// The workspace window: editing pane, seven reference panes, tab strip and menus.
+// The workspace window: editing pane, seven reference panes, tab strip and menus. Its name,
+// and the names of its controls, menu items and handlers, are fixed: tests and the window's
+// layout find them by these names.
 class TKYVProgram : public QMainWindow {
     Q_OBJECT
 public:

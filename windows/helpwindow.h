@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui_unit2.h"
+#include "ui_helpwindow.h"
 
 #include <QWidget>
 
-// Help window: the help document, hidden again by "Back".
+// Help window: the help document, hidden again by "Back". Its name and its controls' names
+// are fixed.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui_unit5.h"
+#include "ui_preferenceswindow.h"
 
 #include <QWidget>
 #include <optional>
 
 // Preferences window: screen size, the default file with a preview of each file, and
-// SAVE! to write the preferences file that the next start-up reads.
+// SAVE! to write the preferences file that the next start-up reads. Its name and its
+// controls' names are fixed.
 class TForm5 : public QWidget {
     Q_OBJECT
 public:

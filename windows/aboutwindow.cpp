@@ -1,4 +1,4 @@
-#include "windows/unit1.h"
+#include "windows/aboutwindow.h"
 
 #include "platform/guard.h"
 #include "platform/richtext/richtextpane.h"

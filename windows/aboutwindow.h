@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui_unit1.h"
+#include "ui_aboutwindow.h"
 
 #include <QWidget>
 
 class QTextDocument;
 
 // About window: the About text over two pictures, hidden again by "OK" or the close box.
+// Its name and its controls' names are fixed.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:

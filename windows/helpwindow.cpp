@@ -1,4 +1,4 @@
-#include "windows/unit2.h"
+#include "windows/helpwindow.h"
 
 #include "platform/guard.h"
 #include "platform/richtext/richtextpane.h"

@@ -1,4 +1,4 @@
-#include "workspace/sorrelby.h"
+#include "workspace/workspacewindow.h"
 
 #include "platform/editor/configlexer.h"
 #include "platform/editor/plaintextpane.h"
@@ -9,9 +9,9 @@
 #include "platform/widgets/tabstrip.h"
 #include "platform/widgets/windowframe.h"
 #include "shell/application.h"
-#include "windows/unit1.h"
-#include "windows/unit2.h"
-#include "windows/unit5.h"
+#include "windows/aboutwindow.h"
+#include "windows/helpwindow.h"
+#include "windows/preferenceswindow.h"
 #include "workspace/helpkey.h"
 
 #include <QApplication>
