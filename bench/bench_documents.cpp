@@ -4,7 +4,7 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
-#include "platform/allocator.h"
+#include "platform/memory/allocator.h"
 #include "platform/editor/codechecks.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"

@@ -1,7 +1,7 @@
 // kyvwendrake-ls: the KYV Wendrake language server, speaking the Language Server Protocol
 // over standard input and output.
 
-#include "platform/allocator.h"
+#include "platform/memory/allocator.h"
 #include "server/languageserver.h"
 #include "server/messageinput.h"
 #include "server/messageoutput.h"

@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "windows/aboutwindow.h"
 #include "windows/helpwindow.h"
 #include "windows/preferenceswindow.h"

@@ -2,7 +2,7 @@
 
 #include "language/configchecks.h"
 #include "language/parser.h"
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/includecache.h"
 #include "shell/commandline.h"

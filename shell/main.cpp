@@ -1,6 +1,6 @@
 // KYV Wendrake: an editor for game addon configuration files.
 
-#include "platform/allocator.h"
+#include "platform/memory/allocator.h"
 #include "shell/application.h"
 #include "shell/checkcommand.h"
 #include "shell/commandline.h"

@@ -1,6 +1,6 @@
 #include "shell/preferences.h"
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/atomicfile.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "language/classindex.h"
 #include "language/classlist.h"
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/rtf/rtfpieces.h"

@@ -4,7 +4,7 @@
 #include "filesizelimit.h"
 #include "modalanswerer.h"
 #include "platform/editor/plaintextpane.h"
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/atomicfile.h"
 #include "shell/application.h"
 #include "shell/preferences.h"

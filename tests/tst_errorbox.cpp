@@ -2,8 +2,8 @@
 // program.
 
 #include "modalanswerer.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/errors/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/widgets/messageboxes.h"
 #include "shell/application.h"
 #include "testenvironment.h"

@@ -2,7 +2,7 @@
 // the writer.
 
 #include "filesizelimit.h"
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "shell/preferences.h"
 #include "testenvironment.h"
 

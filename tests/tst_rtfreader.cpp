@@ -1,6 +1,6 @@
 // The RTF reader: text, formats, tables, fields and pictures of small files written in
 // the styles of WordPad, Word, LibreOffice and pandoc.
-#include "platform/jpegdecoder.h"
+#include "platform/rtf/jpegdecoder.h"
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfinterpreter.h"
 #include "platform/rtf/rtfplainmodel.h"

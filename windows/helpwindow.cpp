@@ -1,6 +1,6 @@
 #include "windows/helpwindow.h"
 
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "platform/richtext/richtextpane.h"
 #include "platform/widgets/windowframe.h"
 

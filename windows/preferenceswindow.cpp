@@ -1,7 +1,7 @@
 #include "windows/preferenceswindow.h"
 
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/errors/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/richtext/richtextpane.h"
 #include "platform/widgets/filebrowsing.h"
 #include "platform/widgets/windowframe.h"

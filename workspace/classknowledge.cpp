@@ -11,7 +11,7 @@
 #include "platform/editor/gotoclass.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "platform/textpane.h"
 #include "workspace/workspacewindow.h"
 

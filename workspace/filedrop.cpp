@@ -2,7 +2,7 @@
 // File, Open opens it.
 
 #include "platform/editor/plaintextpane.h"
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "workspace/workspacewindow.h"
 
 #include <QDropEvent>

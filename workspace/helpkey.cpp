@@ -1,6 +1,6 @@
 #include "workspace/helpkey.h"
 
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "platform/widgets/helpviewer.h"
 #include "shell/application.h"
 

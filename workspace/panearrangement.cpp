@@ -1,6 +1,6 @@
 // Pane arrangement: the tab strip, the Windows menu and the panes' move mode.
 
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "platform/textpane.h"
 #include "platform/widgets/floatingwindow.h"
 #include "platform/widgets/panemover.h"

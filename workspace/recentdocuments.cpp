@@ -1,7 +1,7 @@
 // File, Open Recent: the documents opened or saved last, newest first.
 
 #include "platform/files/recentfiles.h"
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "workspace/workspacewindow.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Search menu and Find Next: look up a class name in one reference pane at a time.
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/textpane.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"

@@ -2,7 +2,7 @@
 
 #include "platform/editor/configlexer.h"
 #include "platform/editor/plaintextpane.h"
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "platform/textpane.h"
 #include "platform/widgets/dialogcompletions.h"
 #include "platform/widgets/finddialog.h"

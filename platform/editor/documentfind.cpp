@@ -3,7 +3,7 @@
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/textreplacement.h"
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 #include <QElapsedTimer>
 #include <Qsci/qsciscintilla.h>

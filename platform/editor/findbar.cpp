@@ -2,7 +2,7 @@
 
 #include "platform/editor/documentfind.h"
 #include "platform/editor/plaintextpane.h"
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

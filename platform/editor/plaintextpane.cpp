@@ -5,7 +5,7 @@
 #include "platform/editor/bracematcher.h"
 #include "platform/editor/editoraccessibility.h"
 #include "platform/editor/editorbuffer.h"
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 #include <QEvent>
 #include <QKeyEvent>

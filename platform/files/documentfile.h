@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/textcodec.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "platform/files/includecache.h"
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/documentfile.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/richtext/richtextpane.h"
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/textcodec.h"
 #include "platform/richtext/pageheight.h"

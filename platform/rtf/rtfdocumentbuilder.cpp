@@ -1,6 +1,6 @@
 #include "platform/rtf/rtfdocumentbuilder.h"
 
-#include "platform/jpegdecoder.h"
+#include "platform/rtf/jpegdecoder.h"
 #include "platform/rtf/rtfpieces.h"
 
 #include <QBuffer>

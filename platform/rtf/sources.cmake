@@ -1,5 +1,7 @@
-# Sources of the RTF reader, added to the kyvlogic library.
+# Sources of the RTF reader and the JPEG decoder of its pictures (and of the windows'),
+# added to the kyvlogic library.
 set(KYV_RTF_SOURCES
+    platform/rtf/jpegdecoder.h platform/rtf/jpegdecoder.cpp
     platform/rtf/rtfreader.h platform/rtf/rtfreader.cpp
     platform/rtf/rtfoutput.h
     platform/rtf/rtfscanner.h platform/rtf/rtfscanner.cpp

@@ -1,6 +1,6 @@
 #include "platform/widgets/helpviewer.h"
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

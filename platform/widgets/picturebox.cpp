@@ -1,6 +1,6 @@
 #include "platform/widgets/picturebox.h"
 
-#include "platform/jpegdecoder.h"
+#include "platform/rtf/jpegdecoder.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,5 +1,6 @@
 # Sources of the widgets of our own, added to the kyvcore library.
 set(KYV_WIDGETS_SOURCES
+    platform/widgets/guard.h platform/widgets/guard.cpp
     platform/widgets/messageboxes.h platform/widgets/messageboxes.cpp
     platform/widgets/textholder.h platform/widgets/textholder.cpp
     platform/widgets/tabstrip.h platform/widgets/tabstrip.cpp

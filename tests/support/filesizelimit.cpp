@@ -1,6 +1,6 @@
 #include "filesizelimit.h"
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 #include <QByteArray>
 #include <csignal>

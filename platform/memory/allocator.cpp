@@ -1,4 +1,4 @@
-#include "platform/allocator.h"
+#include "platform/memory/allocator.h"
 
 #include <malloc.h>
 

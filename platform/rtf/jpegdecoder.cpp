@@ -1,4 +1,4 @@
-#include "platform/jpegdecoder.h"
+#include "platform/rtf/jpegdecoder.h"
 
 #include <QSysInfo>
 

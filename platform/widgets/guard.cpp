@@ -1,6 +1,6 @@
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/widgets/messageboxes.h"
 
 #include <QString>
