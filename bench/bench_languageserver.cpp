@@ -17,7 +17,7 @@
 #include "lspclient.h"
 #include "platform/files/includecache.h"
 #include "server/opendocuments.h"
-#include "shell/referencelistfolder.h"
+#include "program/listfolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

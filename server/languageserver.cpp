@@ -1,5 +1,7 @@
 #include "server/languageserver.h"
 
+#include "program/listcatalogue.h"
+#include "program/listfolder.h"
 #include "server/codeactions.h"
 #include "server/completion.h"
 #include "server/definition.h"
@@ -46,7 +48,7 @@ LanguageServer::LanguageServer(const ServerOptions& options, MessageOutput* outp
     , m_options(options)
     , m_output(output)
     , m_cancellations(cancellations)
-    , m_documents(ServerLists::names())
+    , m_documents(referenceListNames())
     , m_lists([this](const ListFolder& lists) { listsRead(lists); }) {
     connect(&m_documents, &OpenDocuments::checked, this, &LanguageServer::publish);
     connect(&m_documents, &OpenDocuments::readingFailed, this,

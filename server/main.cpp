@@ -6,7 +6,7 @@
 #include "server/messageinput.h"
 #include "server/messageoutput.h"
 #include "server/servercommandline.h"
-#include "shell/commandline.h"
+#include "program/commandline.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,10 @@
 #include "server/serverlists.h"
 
-#include "workspace/panetable.h"
+#include "program/listcatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QStandardPaths>
 
 ServerLists::ServerLists(Receiver receiver, QObject* parent)
     : QObject(parent)
@@ -20,22 +19,6 @@ ServerLists::ServerLists(Receiver receiver, QObject* parent)
 
 ServerLists::~ServerLists() {
     m_worker.waitForDone();
-}
-
-QStringList ServerLists::names() {
-    QStringList names;
-    for (const PaneRow& row : kPaneTable)
-        if (row.dataFile)
-            names.append(QString::fromLatin1(row.tabCaption));
-    return names;
-}
-
-QStringList ServerLists::fileNames() {
-    QStringList names;
-    for (const PaneRow& row : kPaneTable)
-        if (row.dataFile)
-            names.append(QString::fromLatin1(row.dataFile));
-    return names;
 }
 
 void ServerLists::read(const QString& folder) {
@@ -69,26 +52,4 @@ void ServerLists::take(quint64 reading, const ListFolder& lists) {
     if (!wanted.isEmpty())
         m_watcher.addPaths(wanted);
     m_receiver(lists);
-}
-
-QString defaultListsFolder(const QString& installed) {
-    const QStringList files = ServerLists::fileNames();
-    auto holdsAList = [&](const QString& folder) {
-        if (folder.isEmpty())
-            return false;
-        const QDir dir(folder);
-        for (const QString& file : files) {
-            const QFileInfo info(dir.filePath(file));
-            if (info.exists() || info.isSymLink())
-                return true;
-        }
-        return false;
-    };
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString own = dataHome.isEmpty() ? QString() : dataHome + QStringLiteral("/kyvwendrake");
-    if (holdsAList(own))
-        return own;
-    if (holdsAList(installed))
-        return installed;
-    return QDir::currentPath();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/referencelistfolder.h"
+#include "program/listfolder.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -22,11 +22,6 @@ public:
     explicit ServerLists(Receiver receiver, QObject* parent = nullptr);
     ~ServerLists() override;
 
-    // The names of the lists, in the order of the panes: "Ammo", ...
-    static QStringList names();
-    // The files of the lists in a folder, by the names the program reads them by.
-    static QStringList fileNames();
-
     // Reads the lists of `folder`, now and whenever they change; each reading is handed to
     // the receiver.
     void read(const QString& folder);
@@ -43,9 +38,3 @@ private:
     QTimer m_settle;
     QThreadPool m_worker; // last: its thread is waited for before the rest goes
 };
-
-// Where the server reads the lists when neither its command line nor its client names a
-// folder, as the launcher has the program read them: the user's data folder
-// ($XDG_DATA_HOME/kyvwendrake) when it holds any of the lists, else the installed lists in
-// `installed`, else the working directory.
-QString defaultListsFolder(const QString& installed);

@@ -2,8 +2,8 @@
 
 #include "platform/memory/allocator.h"
 #include "shell/application.h"
-#include "shell/checkcommand.h"
-#include "shell/commandline.h"
+#include "program/checkcommand.h"
+#include "program/commandline.h"
 
 #include <QApplication>
 

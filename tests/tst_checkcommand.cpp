@@ -4,7 +4,7 @@
 // the working directory, of a folder named, of the bundled data, and of a folder that
 // holds none; a wrong command line; an output that cannot be written.
 
-#include "shell/commandline.h"
+#include "program/commandline.h"
 
 #include <QDir>
 #include <QFile>

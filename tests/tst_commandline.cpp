@@ -5,7 +5,7 @@
 #include "modalanswerer.h"
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
-#include "shell/commandline.h"
+#include "program/commandline.h"
 #include "testenvironment.h"
 #include "workspace/workspacewindow.h"
 

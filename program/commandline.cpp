@@ -1,4 +1,4 @@
-#include "shell/commandline.h"
+#include "program/commandline.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/unreadablefile.h"
+#include "program/unreadablefile.h"
 
 #include <QFileInfo>
 

@@ -34,3 +34,8 @@ ListFolder readListFolder(const QString& folder);
 // plain text, line ends as "\n". Building a document needs no QGuiApplication: the builder
 // asks nothing of fonts, screens or layout.
 QString listText(const QByteArray& bytes);
+
+// Where the lists are read when no folder is named, as the launcher has the program read
+// them: the user's data folder ($XDG_DATA_HOME/kyvwendrake) when it holds any of the lists,
+// else the installed lists in `installed`, else the working directory.
+QString defaultListsFolder(const QString& installed);

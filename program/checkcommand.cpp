@@ -1,13 +1,13 @@
-#include "shell/checkcommand.h"
+#include "program/checkcommand.h"
 
 #include "language/configchecks.h"
 #include "language/parser.h"
 #include "platform/errors/errors.h"
 #include "platform/files/documentfile.h"
 #include "platform/files/includecache.h"
-#include "shell/commandline.h"
-#include "shell/referencelistfolder.h"
-#include "shell/unreadablefile.h"
+#include "program/commandline.h"
+#include "program/listfolder.h"
+#include "program/unreadablefile.h"
 
 #include <QByteArrayView>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/referencelistfolder.h"
+#include "program/listfolder.h"
 
 #include "language/classindex.h"
 #include "language/classlist.h"
@@ -7,11 +7,12 @@
 #include "platform/files/textcodec.h"
 #include "platform/rtf/rtfpieces.h"
 #include "platform/rtf/rtfreader.h"
-#include "shell/unreadablefile.h"
-#include "workspace/panetable.h"
+#include "program/listcatalogue.h"
+#include "program/unreadablefile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 QString listText(const QByteArray& bytes) {
@@ -33,14 +34,10 @@ QString listText(const QByteArray& bytes) {
 ListFolder readListFolder(const QString& folder) {
     ListFolder result;
     const QDir dir(folder);
-    QStringList fileNames;
-    for (const PaneRow& row : kPaneTable) {
-        if (!row.dataFile)
-            continue;
-        fileNames.append(QString::fromLatin1(row.dataFile));
-        result.names.append(QString::fromLatin1(row.tabCaption));
-        result.files.append(dir.filePath(fileNames.back()));
-    }
+    const QStringList fileNames = referenceListFiles();
+    result.names = referenceListNames();
+    for (const QString& fileName : fileNames)
+        result.files.append(dir.filePath(fileName));
     result.entries.resize(size_t(fileNames.size()));
 
     const QFileInfo info(folder);
@@ -86,4 +83,26 @@ ListFolder readListFolder(const QString& folder) {
     result.messages += missing;
     result.lists.emplace(result.entries, result.names);
     return result;
+}
+
+QString defaultListsFolder(const QString& installed) {
+    const QStringList files = referenceListFiles();
+    auto holdsAList = [&](const QString& folder) {
+        if (folder.isEmpty())
+            return false;
+        const QDir dir(folder);
+        for (const QString& file : files) {
+            const QFileInfo info(dir.filePath(file));
+            if (info.exists() || info.isSymLink())
+                return true;
+        }
+        return false;
+    };
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString own = dataHome.isEmpty() ? QString() : dataHome + QStringLiteral("/kyvwendrake");
+    if (holdsAList(own))
+        return own;
+    if (holdsAList(installed))
+        return installed;
+    return QDir::currentPath();
 }
