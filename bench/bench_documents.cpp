@@ -4,11 +4,11 @@
 
 #include "benchedits.h"
 #include "benchratios.h"
-#include "platform/memory/allocator.h"
 #include "platform/editor/codechecks.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
+#include "platform/memory/allocator.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>

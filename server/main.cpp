@@ -2,11 +2,11 @@
 // over standard input and output.
 
 #include "platform/memory/allocator.h"
+#include "program/commandline.h"
 #include "server/languageserver.h"
 #include "server/messageinput.h"
 #include "server/messageoutput.h"
 #include "server/servercommandline.h"
-#include "program/commandline.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // KYV Wendrake: an editor for game addon configuration files.
 
 #include "platform/memory/allocator.h"
-#include "shell/application.h"
 #include "program/checkcommand.h"
 #include "program/commandline.h"
+#include "shell/application.h"
 
 #include <QApplication>
 

@@ -4,8 +4,8 @@
 
 #include "modalanswerer.h"
 #include "platform/editor/plaintextpane.h"
-#include "shell/application.h"
 #include "program/commandline.h"
+#include "shell/application.h"
 #include "testenvironment.h"
 #include "workspace/workspacewindow.h"
 

@@ -11,8 +11,8 @@
 #include "testenvironment.h"
 #include "windows/aboutwindow.h"
 #include "windows/helpwindow.h"
-#include "workspace/workspacewindow.h"
 #include "workspace/workspacearea.h"
+#include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

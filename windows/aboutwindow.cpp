@@ -1,7 +1,7 @@
 #include "windows/aboutwindow.h"
 
-#include "platform/widgets/guard.h"
 #include "platform/richtext/richtextpane.h"
+#include "platform/widgets/guard.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

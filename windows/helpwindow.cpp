@@ -1,7 +1,7 @@
 #include "windows/helpwindow.h"
 
-#include "platform/widgets/guard.h"
 #include "platform/richtext/richtextpane.h"
+#include "platform/widgets/guard.h"
 #include "platform/widgets/windowframe.h"
 
 #include <QAbstractScrollArea>

@@ -1,9 +1,9 @@
 #include "windows/preferenceswindow.h"
 
 #include "platform/errors/errors.h"
-#include "platform/widgets/guard.h"
 #include "platform/richtext/richtextpane.h"
 #include "platform/widgets/filebrowsing.h"
+#include "platform/widgets/guard.h"
 #include "platform/widgets/windowframe.h"
 #include "shell/preferences.h"
 

@@ -11,8 +11,8 @@
 #include "platform/editor/gotoclass.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
-#include "platform/widgets/guard.h"
 #include "platform/textpane.h"
+#include "platform/widgets/guard.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAction>

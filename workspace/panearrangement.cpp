@@ -1,8 +1,8 @@
 // Pane arrangement: the tab strip, the Windows menu and the panes' move mode.
 
-#include "platform/widgets/guard.h"
 #include "platform/textpane.h"
 #include "platform/widgets/floatingwindow.h"
+#include "platform/widgets/guard.h"
 #include "platform/widgets/panemover.h"
 #include "platform/widgets/tabstrip.h"
 #include "workspace/workspacewindow.h"

@@ -2,10 +2,10 @@
 
 #include "platform/editor/configlexer.h"
 #include "platform/editor/plaintextpane.h"
-#include "platform/widgets/guard.h"
 #include "platform/textpane.h"
 #include "platform/widgets/dialogcompletions.h"
 #include "platform/widgets/finddialog.h"
+#include "platform/widgets/guard.h"
 #include "platform/widgets/tabstrip.h"
 #include "platform/widgets/windowframe.h"
 #include "shell/application.h"
