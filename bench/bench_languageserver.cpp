@@ -16,8 +16,8 @@
 #include "language/parser.h"
 #include "lspclient.h"
 #include "platform/files/includecache.h"
-#include "server/opendocuments.h"
 #include "program/listfolder.h"
+#include "server/opendocuments.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,7 +31,7 @@
 namespace {
 
 // The pause the server waits after a change before it checks, as it names it.
-constexpr int kPauseMs = OpenDocuments::kPause;
+constexpr int kPauseMs = DocumentReadings::kPause;
 
 const char* const kListFiles[] = {"ammos.kyv", "weps.kyv",  "highs.kyv", "lands.kyv",
                                   "airs.kyv",  "ships.kyv", "miscs.kyv"};

@@ -5,6 +5,7 @@
 #include "language/configsyntax.h"
 #include "language/documentfacts.h"
 #include "language/includes.h"
+#include "language/outline.h"
 #include "language/parser.h"
 
 #include <cstdint>

@@ -13,10 +13,15 @@ struct Cancelled : std::exception {
 class Cancellation {
 public:
     Cancellation() = default; // never asked for
-    explicit Cancellation(const std::atomic<bool>* asked)
-        : m_asked(asked) {}
+    // Asked for when either flag is set.
+    explicit Cancellation(const std::atomic<bool>* asked, const std::atomic<bool>* also = nullptr)
+        : m_asked(asked)
+        , m_also(also) {}
 
-    bool asked() const { return m_asked && m_asked->load(std::memory_order_relaxed); }
+    bool asked() const {
+        return (m_asked && m_asked->load(std::memory_order_relaxed)) ||
+               (m_also && m_also->load(std::memory_order_relaxed));
+    }
     // Throws Cancelled when asked for.
     void check() const {
         if (asked())
@@ -25,6 +30,7 @@ public:
 
 private:
     const std::atomic<bool>* m_asked = nullptr;
+    const std::atomic<bool>* m_also = nullptr;
 };
 
 // Looks at a Cancellation every `Every` steps of a loop.

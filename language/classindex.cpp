@@ -201,8 +201,11 @@ void ClassIndex::setIncluded(const std::vector<IncludedClass>& classes,
                              std::vector<QByteArray> properties) {
     m_included.clear();
     m_included.reserve(classes.size());
-    for (const IncludedClass& c : classes)
-        m_included.push_back({QString::fromUtf8(c.name), {c.file, c.line, c.defined}});
+    for (const IncludedClass& c : classes) {
+        const QString name = QString::fromUtf8(c.name);
+        m_included.push_back(
+            {name, {name, c.file, c.path, c.line, c.column, c.defined, c.declaration}});
+    }
     std::stable_sort(
         m_included.begin(), m_included.end(),
         [](const Included& a, const Included& b) { return compareClassNames(a.name, b.name) < 0; });
@@ -212,13 +215,21 @@ void ClassIndex::setIncluded(const std::vector<IncludedClass>& classes,
         m_properties.append(QString::fromUtf8(name));
 }
 
+bool ClassIndex::sameName(QStringView a, QStringView b) {
+    return a.size() == b.size() && compareClassPrefix(a, b) == 0;
+}
+
 std::vector<ClassIndex::IncludedHit> ClassIndex::includedEntries(QStringView name) const {
     std::vector<IncludedHit> hits;
+    if (name.isEmpty())
+        return hits;
+    // Every spelling of a name sorts together: from the first that does not sort before it.
     auto at = std::partition_point(m_included.begin(), m_included.end(), [&](const Included& i) {
-        return compareClassNames(i.name, name) < 0;
+        return compareClassPrefix(i.name, name) < 0;
     });
-    for (; at != m_included.end() && at->name == name; ++at)
-        hits.push_back(at->hit);
+    for (; at != m_included.end() && compareClassPrefix(at->name, name) == 0; ++at)
+        if (at->name.size() == name.size())
+            hits.push_back(at->hit);
     return hits;
 }
 
@@ -239,8 +250,17 @@ std::vector<ClassIndex::ListHit> ClassIndex::listEntries(QStringView name) const
         const ListEntries* list = m_lists[i].get();
         if (!list)
             continue;
-        for (auto at = list->lowerBound(name);
-             at != list->order().end() && list->nameOf(*at) == name; ++at) {
+        if (name.isEmpty())
+            break;
+        // Every spelling of a name sorts together, from the first that does not sort before
+        // it: its capitals.
+        auto at = std::partition_point(list->order().begin(), list->order().end(), [&](qint32 e) {
+            return compareClassPrefix(list->nameOf(e), name) < 0;
+        });
+        for (; at != list->order().end() && compareClassPrefix(list->nameOf(*at), name) == 0;
+             ++at) {
+            if (!sameName(list->nameOf(*at), name))
+                continue;
             const ListEntry& entry = list->entry(*at);
             hits.push_back({int(i), entry,
                             QStringView(list->text()).sliced(entry.lineStart, entry.lineLength)});

@@ -69,11 +69,16 @@ public:
     // The classes the document's included files declare, and the property names the
     // document and those files use (the most used first), as the last check read them.
     void setIncluded(const std::vector<IncludedClass>& classes, std::vector<QByteArray> properties);
-    // The classes named `name` (exactly) that an included file declares.
+    // The classes named `name` that an included file declares, letter case not counted, as
+    // the game compares names; in the order of the completion list.
     struct IncludedHit {
-        QString file;
-        int line = 0;
+        QString name; // as the file writes it
+        QString file; // as the #include writes it
+        QString path;
+        int line = 0;   // from 1
+        int column = 0; // of the name, in bytes of its line
         bool defined = false;
+        QString declaration; // its line, as a look-up shows it
     };
     std::vector<IncludedHit> includedEntries(QStringView name) const;
     // Property names that begin with `prefix`, letters compared as capitals, the most used
@@ -92,7 +97,7 @@ public:
     // declarations.
     std::vector<Completion> complete(QStringView prefix, int limit) const;
 
-    // The entries of the lists named exactly `name`, list by list.
+    // The entries of the lists named `name`, letter case not counted, list by list.
     struct ListHit {
         int list = 0;
         ListEntry entry;
@@ -105,6 +110,8 @@ private:
         QString name;
         IncludedHit hit;
     };
+    // Whether `a` and `b` are one name as the game compares them.
+    static bool sameName(QStringView a, QStringView b);
 
     QStringList m_names;
     Lists m_lists;

@@ -232,6 +232,28 @@ int DocumentClasses::styleAt(qsizetype position) const {
     return m_styles[offset];
 }
 
+std::vector<ClassHead> DocumentClasses::headsNamed(QByteArrayView name) const {
+    std::vector<ClassHead> found;
+    if (name.isEmpty())
+        return found;
+    // The spellings the document declares sort together, from the name's capitals on.
+    std::vector<QByteArray> spellings;
+    for (ClassNameTable::Cursor at = m_names.from(name); !at.atEnd(); at.next()) {
+        // The shorter sort first: past the name's own length, no spelling of it follows.
+        const QByteArrayView spelling = at.name();
+        if (spelling.size() != name.size() || !Names::same(spelling, name))
+            break;
+        spellings.push_back(spelling.toByteArray());
+    }
+    for (const QByteArray& spelling : spellings) {
+        std::vector<ClassHead> heads = headsOf(spelling);
+        found.insert(found.end(), heads.begin(), heads.end());
+    }
+    std::sort(found.begin(), found.end(),
+              [](const ClassHead& a, const ClassHead& b) { return a.position < b.position; });
+    return found;
+}
+
 std::vector<ClassHead> DocumentClasses::headsOf(QByteArrayView name) const {
     std::vector<ClassHead> found;
     if (name.isEmpty())

@@ -66,6 +66,9 @@ public:
     // The heads that declare `name` (exactly), in the order of the text; lines not read
     // since they changed are left out.
     std::vector<ClassHead> headsOf(QByteArrayView name) const;
+    // The heads that declare `name` in any spelling, letter case not counted as the game
+    // compares names, in the order of the text.
+    std::vector<ClassHead> headsNamed(QByteArrayView name) const;
 
 private:
     static constexpr std::uint8_t kCounted = 0x80; // the line's names are in m_names

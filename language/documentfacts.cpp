@@ -28,6 +28,19 @@ IncludedPaths includedPathsOf(const SyntaxTree& tree) {
     return paths;
 }
 
+QString shownLine(QByteArrayView line) {
+    constexpr qsizetype kLongest = 200;
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    line = line.trimmed();
+    if (line.size() <= kLongest)
+        return QString::fromUtf8(line);
+    qsizetype cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(line.first(cut)) + QStringLiteral("\u2026");
+}
+
 std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
                                            const Cancellation& cancellation) {
     std::vector<IncludedClass> found;
@@ -49,8 +62,23 @@ std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
         auto& index = lines[size_t(file)];
         if (!index)
             index = std::make_unique<LineIndex>(tree.text(file), cancellation);
-        found.push_back({name.toByteArray(), tree.file(file).shown,
-                         int(index->lineOf(tree.namePosition(i))) + 1, node.kind == Kind::Class});
+        const QByteArray& text = tree.text(file);
+        const qsizetype position = tree.namePosition(i);
+        const qsizetype line = index->lineOf(position);
+        const qsizetype lineStart = index->lineStart(line);
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < text.size() && text[lineEnd] != '\n' && text[lineEnd] != '\r')
+            ++lineEnd;
+        IncludedClass included;
+        included.name = name.toByteArray();
+        included.file = tree.file(file).shown;
+        included.path = tree.file(file).path;
+        included.line = int(line) + 1;
+        included.column = int(position - lineStart);
+        included.defined = node.kind == Kind::Class;
+        included.declaration =
+            shownLine(QByteArrayView(text).sliced(lineStart, lineEnd - lineStart));
+        found.push_back(std::move(included));
     }
     return found;
 }
@@ -96,49 +124,4 @@ std::vector<QByteArray> propertyNames(const SyntaxTree& tree, const Cancellation
     for (Use& use : uses)
         names.push_back(std::move(use.name));
     return names;
-}
-
-std::vector<OutlineClass> outlineOf(const SyntaxTree& tree, const Cancellation& cancellation) {
-    std::vector<OutlineClass> outline;
-    // The classes whose bodies hold the node read: their tree nodes and outline entries.
-    std::vector<std::pair<std::uint32_t, std::int32_t>> open;
-    CancellationCheck<> often(cancellation);
-    for (std::uint32_t i = 0; i < tree.size(); ++i) {
-        often.step();
-        while (!open.empty() && i >= tree.next(open.back().first))
-            open.pop_back();
-        const SyntaxTree::Node& node = tree.node(i);
-        if (node.kind != Kind::Class || tree.fileOf(i) != 0 ||
-            (node.flags &
-             (SyntaxTree::FromMacro | SyntaxTree::MacroName | SyntaxTree::UnknownName)))
-            continue;
-        OutlineClass entry;
-        entry.name = tree.namePosition(i);
-        entry.length = std::uint32_t(tree.name(i).size());
-        if ((node.flags & SyntaxTree::HasBase) &&
-            !(node.flags & (SyntaxTree::MacroBase | SyntaxTree::UnknownBase))) {
-            entry.base = tree.basePosition(i);
-            entry.baseLength = std::uint32_t(tree.base(i).size());
-        }
-        entry.parent = open.empty() ? -1 : open.back().second;
-        open.emplace_back(i, std::int32_t(outline.size()));
-        outline.push_back(entry);
-    }
-    return outline;
-}
-
-QString pathOf(const std::vector<OutlineClass>& outline, size_t entry, QByteArrayView text) {
-    auto slice = [&](std::uint32_t at, std::uint32_t length) {
-        if (qsizetype(at) + qsizetype(length) > text.size())
-            return QString();
-        return QString::fromUtf8(text.sliced(at, length));
-    };
-    const OutlineClass& own = outline[entry];
-    QString path = slice(own.name, own.length);
-    if (own.baseLength > 0)
-        path += QStringLiteral(" : ") + slice(own.base, own.baseLength);
-    for (std::int32_t p = own.parent; p >= 0; p = outline[size_t(p)].parent)
-        path = slice(outline[size_t(p)].name, outline[size_t(p)].length) +
-               QStringLiteral(" \u203A ") + path;
-    return path;
 }

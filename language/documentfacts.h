@@ -25,9 +25,16 @@ IncludedPaths includedPathsOf(const SyntaxTree& tree);
 struct IncludedClass {
     QByteArray name;
     QString file;         // as the #include writes it: "cfgAmmo.hpp"
+    QString path;         // the file's path
     int line = 0;         // from 1
+    int column = 0;       // of the name, from 0, in bytes of its line
     bool defined = false; // with a block, not `class Name;`
+    QString declaration;  // its line, trimmed, at most 200 bytes of it
 };
+// A declaration's line as a look-up shows it: without its line end and the blanks around
+// it, cut at 200 bytes (a whole character) with an ellipsis.
+QString shownLine(QByteArrayView line);
+
 std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
                                            const Cancellation& cancellation = {});
 
@@ -35,18 +42,3 @@ std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
 // order of the completion list), each once as first written, letter case not counted.
 std::vector<QByteArray> propertyNames(const SyntaxTree& tree,
                                       const Cancellation& cancellation = {});
-
-// The classes the document defines, in the order of the text, each with the class whose
-// body holds it: enough to show a class's path, its names read from the text.
-struct OutlineClass {
-    std::uint32_t name = 0;   // where the name stands in the document
-    std::uint32_t length = 0; // of the name
-    std::uint32_t base = 0;   // where the base stands (0 and baseLength 0: none)
-    std::uint32_t baseLength = 0;
-    std::int32_t parent = -1; // the outline entry of the class around it
-};
-std::vector<OutlineClass> outlineOf(const SyntaxTree& tree, const Cancellation& cancellation = {});
-
-// The paths of outline entries, as Go to class shows them: "AmmoClasses › MyBullet :
-// BulletBase", names read from `text` (the document's text as the outline was made).
-QString pathOf(const std::vector<OutlineClass>& outline, size_t entry, QByteArrayView text);

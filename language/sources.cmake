@@ -20,4 +20,13 @@ set(KYV_LANGUAGE_SOURCES
     language/documentclasses.h language/documentclasses.cpp
     language/classindex.h language/classindex.cpp
     language/listsnapshot.h language/listsnapshot.cpp
+    language/textdocument.h language/textdocument.cpp
+    language/textpieces.h
+    language/namespan.h language/namespan.cpp
+    language/outline.h language/outline.cpp
+    language/folds.h language/folds.cpp
+    language/completion.h language/completion.cpp
+    language/lookup.h language/lookup.cpp
+    language/quickfixes.h language/quickfixes.cpp
+    language/documentreadings.h language/documentreadings.cpp
 )

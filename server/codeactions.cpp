@@ -1,27 +1,19 @@
 #include "server/codeactions.h"
 
-#include "server/analysis.h"
+#include "language/documentreadings.h"
+#include "language/quickfixes.h"
 #include "server/diagnostics.h"
 #include "server/opendocument.h"
 #include "server/protocoljson.h"
 
 #include <QJsonObject>
 
-QJsonArray quickFixes(const OpenDocument& document, const Analysis& analysis, qsizetype from,
+QJsonArray quickFixes(const OpenDocument& document, const Reading& reading, qsizetype from,
                       qsizetype to, PositionEncoding encoding) {
     const TextDocument& text = document.text;
-    const qsizetype firstLine = text.lineOf(from);
-    const qsizetype lastLine = text.lineOf(to);
     QJsonArray actions;
-    for (const ConfigFault& fault : analysis.faults) {
-        if (!fault.fix.isValid())
-            continue;
-        const qsizetype faultEnd = fault.position + fault.length;
-        const bool inRange = fault.position <= to && faultEnd >= from;
-        const qsizetype line = text.lineOf(fault.position);
-        if (!inRange && (line < firstLine || line > lastLine))
-            continue;
-        const QuickFix& fix = fault.fix;
+    for (const ConfigFault* fault : quickFixesFor(reading.faults, from, to, text)) {
+        const QuickFix& fix = fault->fix;
         if (fix.position + fix.removed > text.text().size())
             continue;
         const QJsonObject edit{
@@ -32,7 +24,7 @@ QJsonArray quickFixes(const OpenDocument& document, const Analysis& analysis, qs
             {QStringLiteral("title"), fix.title},
             {QStringLiteral("kind"), QStringLiteral("quickfix")},
             {QStringLiteral("isPreferred"), true},
-            {QStringLiteral("diagnostics"), QJsonArray{diagnosticOf(fault, text, encoding)}},
+            {QStringLiteral("diagnostics"), QJsonArray{diagnosticOf(*fault, text, encoding)}},
             {QStringLiteral("edit"),
              QJsonObject{
                  {QStringLiteral("changes"), QJsonObject{{document.uri, QJsonArray{edit}}}}}}});

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "server/textdocument.h"
+#include "language/textdocument.h"
 
 #include <QJsonValue>
 
-struct Analysis;
+struct Reading;
 struct OpenDocument;
 
-// Where the class named at byte `offset` of a document is defined, as the last reading of
-// the text as it is now (`analysis`) has it: each class block of that name in the document
-// and the files it includes, the document's first; where there is none, each `class Name;`.
-// Names are compared as the game compares them, letter case not counted, where no class is
-// written exactly so. An array of locations; null where there is no name or no such class.
-QJsonValue definitionAt(const OpenDocument& document, const Analysis& analysis, qsizetype offset,
+// Where the class named at byte `offset` of a document is, as the library's look-up finds it
+// (LookUp::definitionOf), of the places a client can open: the document's, then the files it
+// includes, whose texts the last reading of the text as it is now (`reading`) read. An array
+// of locations; null where there is no name or no such class.
+QJsonValue definitionAt(OpenDocument& document, const Reading& reading, qsizetype offset,
                         PositionEncoding encoding);

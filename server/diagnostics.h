@@ -1,7 +1,7 @@
 #pragma once
 
 #include "language/configfault.h"
-#include "server/textdocument.h"
+#include "language/textdocument.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "language/cancellation.h"
-#include "server/textdocument.h"
+#include "language/textdocument.h"
 
 #include <QByteArray>
 
-struct Analysis;
+struct Reading;
 struct OpenDocument;
 
 // The document's statements as the protocol's symbols, from the last reading of the text as
@@ -14,5 +14,5 @@ struct OpenDocument;
 // takes no tree, a list of SymbolInformation, each naming the class that holds it. What the
 // document's includes declare is theirs, not the document's. Throws Cancelled when
 // `cancellation` is asked for. In JSON text: a large document has hundreds of thousands.
-QByteArray documentSymbols(const OpenDocument& document, const Analysis& analysis,
+QByteArray documentSymbols(const OpenDocument& document, const Reading& reading,
                            PositionEncoding encoding, bool tree, const Cancellation& cancellation);

@@ -175,25 +175,21 @@ void LanguageServer::request(const JsonRpc::Incoming& message,
             const qsizetype offset = Lsp::offsetAt(
                 document->text, Lsp::positionAt(params, "position", QString()), m_encoding);
             answerWhenRead(id, cancelled, document,
-                           [this, offset](OpenDocument& document, const Analysis& analysis,
+                           [this, offset](OpenDocument& document, const Reading& reading,
                                           const Cancellation&) {
                                return JsonWriter::text(
-                                   definitionAt(document, analysis, offset, m_encoding));
+                                   definitionAt(document, reading, offset, m_encoding));
                            });
         } else if (method == QLatin1String("textDocument/documentSymbol")) {
             answerWhenRead(id, cancelled, documentOf(params),
-                           [this](OpenDocument& document, const Analysis& analysis,
+                           [this](OpenDocument& document, const Reading& reading,
                                   const Cancellation& cancellation) {
-                               return documentSymbols(document, analysis, m_encoding, m_symbolTree,
+                               return documentSymbols(document, reading, m_encoding, m_symbolTree,
                                                       cancellation);
                            });
         } else if (method == QLatin1String("textDocument/foldingRange")) {
-            answerWhenRead(id, cancelled, documentOf(params),
-                           [this](OpenDocument& document, const Analysis& analysis,
-                                  const Cancellation& cancellation) {
-                               return foldingRanges(document, analysis, m_foldingLimit,
-                                                    cancellation);
-                           });
+            OpenDocument* document = documentOf(params);
+            answerJson(id, foldingRanges(*document, m_foldingLimit, cancellation));
         } else if (method == QLatin1String("textDocument/codeAction")) {
             OpenDocument* document = documentOf(params);
             const QJsonObject range = Lsp::objectMember(params, "range", QString());
@@ -220,9 +216,9 @@ void LanguageServer::request(const JsonRpc::Incoming& message,
                 return;
             }
             answerWhenRead(id, cancelled, document,
-                           [this, from, to](OpenDocument& document, const Analysis& analysis,
+                           [this, from, to](OpenDocument& document, const Reading& reading,
                                             const Cancellation&) {
-                               return JsonWriter::text(quickFixes(document, analysis,
+                               return JsonWriter::text(quickFixes(document, reading,
                                                                   std::min(from, to),
                                                                   std::max(from, to), m_encoding));
                            });
@@ -428,20 +424,20 @@ void LanguageServer::answerWhenRead(const QJsonValue& id,
     pending->cancelled = cancelled;
     const QString key = requestKey(id);
     m_pending.insert(key, pending);
-    const quint64 generation = document->generation;
+    const quint64 generation = document->generation();
     m_documents.whenCurrent(document, [this, pending, key, generation, answer,
-                                       document](const Analysis* analysis) {
+                                       document](const Reading* reading) {
         if (pending->answered)
             return;
         pending->answered = true;
         if (m_pending.value(key) == pending)
             m_pending.remove(key);
-        if (!analysis) {
+        if (!reading) {
             fail(pending->id, {JsonRpc::RequestFailed,
                                QStringLiteral("The document was closed, or could not be read.")});
             return;
         }
-        if (document->generation != generation) {
+        if (document->generation() != generation) {
             fail(pending->id, {JsonRpc::ContentModified,
                                QStringLiteral("The document changed before the answer.")});
             return;
@@ -449,7 +445,7 @@ void LanguageServer::answerWhenRead(const QJsonValue& id,
         try {
             const Cancellation cancellation(pending->cancelled.get());
             cancellation.check();
-            answerJson(pending->id, answer(*document, *analysis, cancellation));
+            answerJson(pending->id, answer(*document, *reading, cancellation));
         } catch (const Cancelled&) {
             fail(pending->id,
                  {JsonRpc::RequestCancelled, QStringLiteral("The request was cancelled.")});
@@ -461,7 +457,8 @@ void LanguageServer::answerWhenRead(const QJsonValue& id,
 }
 
 void LanguageServer::publish(OpenDocument* document) {
-    if (!document->isAnalysisCurrent())
+    const Reading* reading = document->currentReading();
+    if (!reading)
         return;
     JsonWriter params;
     params.beginObject()
@@ -470,7 +467,7 @@ void LanguageServer::publish(OpenDocument* document) {
         .key("version"_L1)
         .value(document->clientVersion)
         .key("diagnostics"_L1)
-        .raw(diagnosticsOf(document->analysis->faults, document->text, m_encoding))
+        .raw(diagnosticsOf(reading->faults, document->text, m_encoding))
         .endObject();
     sendJson(JsonRpc::notificationOpening(QStringLiteral("textDocument/publishDiagnostics")),
              params.take());

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "language/textdocument.h"
 #include "server/jsonrpc.h"
 #include "server/opendocuments.h"
 #include "server/requestcancellations.h"
 #include "server/serverlists.h"
-#include "server/textdocument.h"
 
 #include <QHash>
 #include <QObject>
@@ -78,7 +78,7 @@ private:
     OpenDocument* documentOf(const QJsonObject& params) const;
     // Answers a request with what `answer` makes of the reading of its document as it is
     // now, once there is one (JSON text): ContentModified where the text changes first.
-    using Answer = std::function<QByteArray(OpenDocument&, const Analysis&, const Cancellation&)>;
+    using Answer = std::function<QByteArray(OpenDocument&, const Reading&, const Cancellation&)>;
     void answerWhenRead(const QJsonValue& id, const RequestCancellations::Flag& cancelled,
                         OpenDocument* document, Answer answer);
 

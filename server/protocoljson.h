@@ -1,8 +1,8 @@
 #pragma once
 
+#include "language/textdocument.h"
 #include "server/jsonrpc.h"
 #include "server/jsonwriter.h"
-#include "server/textdocument.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

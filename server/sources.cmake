@@ -9,10 +9,7 @@ set(KYV_SERVER_SOURCES
     server/messageinput.h server/messageinput.cpp
     server/messageoutput.h server/messageoutput.cpp
     server/servercommandline.h server/servercommandline.cpp
-    server/textdocument.h server/textdocument.cpp
     server/protocoljson.h server/protocoljson.cpp
-    server/namespan.h server/namespan.cpp
-    server/analysis.h server/analysis.cpp
     server/clientincludes.h server/clientincludes.cpp
     server/opendocument.h
     server/opendocuments.h server/opendocuments.cpp

@@ -203,7 +203,7 @@ void CodeChecksTest::randomEditsMarkedAsReadAfresh() {
         // Sometimes a pause long enough for a check to start, or to finish.
         const quint32 wait = random.bounded(8u);
         if (wait == 0)
-            QTest::qWait(CodeChecks::kPause + 20);
+            QTest::qWait(DocumentReadings::kPause + 20);
         else if (wait == 1)
             QTRY_VERIFY(checks()->isIdle());
         else

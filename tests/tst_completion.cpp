@@ -280,11 +280,12 @@ void CompletionTest::tips_data() {
     QTest::newRow("a list entry") << QByteArray("BulletBase")
                                   << "BulletBase : AmmoBase - small arms  (Ammo)";
     QTest::newRow("a class of the document")
-        << QByteArray("MyBullet") << "declared in this document, line 2";
+        << QByteArray("MyBullet") << "this document, line 2: class MyBullet : BulletBase {};";
     QTest::newRow("both") << QByteArray("PlaneBase")
-                          << "declared in this document, line 3\nPlaneBase  (Air)";
+                          << "this document, line 3: class PlaneBase;\nPlaneBase  (Air)";
     QTest::newRow("unknown") << QByteArray("Nothing") << QString();
-    QTest::newRow("letters compared exactly") << QByteArray("bulletbase") << QString();
+    QTest::newRow("letter case not counted, as the game compares names")
+        << QByteArray("bulletbase") << "BulletBase : AmmoBase - small arms  (Ammo)";
 }
 
 void CompletionTest::tips() {

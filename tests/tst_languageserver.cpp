@@ -8,11 +8,11 @@
 // the protocol's error while the server goes on. Also the text of an open document kept
 // line by line through random changes, and the message reader given a stream in pieces.
 
+#include "language/textdocument.h"
 #include "lspclient.h"
 #include "server/jsonwriter.h"
 #include "server/messagereader.h"
 #include "server/servercommandline.h"
-#include "server/textdocument.h"
 
 #include "language/lineindex.h"
 
@@ -459,7 +459,7 @@ void LanguageServerTest::completion() {
     // The reading done, the includes read: its diagnostics may come before the rest of it, a
     // request that waits for it does not.
     client->result(
-        client->request(QStringLiteral("textDocument/foldingRange"), LspJson::document(uri())));
+        client->request(QStringLiteral("textDocument/documentSymbol"), LspJson::document(uri())));
 
     QJsonValue list = client->result(client->request(QStringLiteral("textDocument/completion"),
                                                      LspJson::atPosition(uri(), 6, 12)));

@@ -1,7 +1,8 @@
 #include "platform/editor/classcompletion.h"
 
 #include "language/configsyntax.h"
-#include "platform/editor/classname.h"
+#include "language/namespan.h"
+#include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-using ClassName::isNameByte;
+using NameSpan::isNameByte;
 
 // Every printable character that no name has: typed with the list open, it closes it.
 QByteArray stopCharacters() {
@@ -100,114 +101,49 @@ bool ClassCompletion::eventFilter(QObject* watched, QEvent* event) {
 
 void ClassCompletion::complete() {
     m_index->catchUp();
-    if (!showList())
+    if (!showList(Completion::Trigger::Request))
         m_pane->codeEditor()->SendScintilla(Sci::SCI_AUTOCCANCEL);
 }
 
-bool ClassCompletion::beginsName(long caret) const {
-    QsciScintilla* editor = m_pane->codeEditor();
-    auto at = [editor](long i) { return char(editor->SendScintilla(Sci::SCI_GETCHARAT, i)); };
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    // The name characters before the one just typed; digits alone are a number, not a name
-    // yet, so that typing a value opens nothing.
-    long start = caret - 1;
-    while (start > 0 && caret - start <= ClassName::kLongest && isNameByte(at(start - 1)))
-        --start;
-    const long before = caret - 1 - start;
-    if (before < 1 || caret - start > ClassName::kLongest || isDigit(at(caret - 1)))
-        return before == 1 && !isDigit(at(start));
-    for (long i = start + 1; i < caret - 1; ++i)
-        if (!isDigit(at(i)))
-            return false;
-    // A letter after digits alone (30R), or the second character of a name (Bu, 2S).
-    return before == 1 || isDigit(at(start));
-}
-
 void ClassCompletion::characterAdded(int character) {
-    if (character >= 0x80 || !isNameByte(char(character)))
+    if (character >= 0x80 || !NameSpan::isNameByte(char(character)))
         return;
     QsciScintilla* editor = m_pane->codeEditor();
     if (editor->SendScintilla(Sci::SCI_AUTOCACTIVE)) {
         // Given again for the longer name: the list holds only the names that fit.
-        showList();
+        showList(Completion::Trigger::Typing);
         return;
     }
-    const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    if (!beginsName(caret))
-        return;
     m_index->catchUp();
-    if (m_index->index().document().styleAt(caret - 1) == ConfigSyntax::Comment)
-        return;
-    showList();
+    const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    if (Completion::opensWhenTyped(m_index->index(), TextPieces(bufferPieces(*editor)), caret))
+        showList(Completion::Trigger::Typing);
 }
 
-bool ClassCompletion::atStatementStartInBody(long start) const {
-    QsciScintilla* editor = m_pane->codeEditor();
-    const DocumentClasses& document = m_index->index().document();
-    const bool coloured = m_pane->isColoured();
-    auto isComment = [&](long at) {
-        const int style =
-            coloured ? int(editor->SendScintilla(Sci::SCI_GETSTYLEAT, at)) : document.styleAt(at);
-        return style == ConfigSyntax::Comment;
-    };
-    // The significant character before the name: a statement begins after {, ; or }.
-    long at = start - 1;
-    for (int looked = 0; at >= 0 && looked < kLookBack; --at, ++looked) {
-        const char c = char(editor->SendScintilla(Sci::SCI_GETCHARAT, at));
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || isComment(at))
-            continue;
-        break;
-    }
-    if (at >= 0) {
-        const char c = char(editor->SendScintilla(Sci::SCI_GETCHARAT, at));
-        if (c != '{' && c != ';' && c != '}')
-            return false;
-    }
-    // Inside a block: by the fold level where the text is coloured, else by indentation.
-    const long line = editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
-    if (coloured) {
-        const long level =
-            editor->SendScintilla(Sci::SCI_GETFOLDLEVEL, line) & Sci::SC_FOLDLEVELNUMBERMASK;
-        return level > Sci::SC_FOLDLEVELBASE;
-    }
-    return editor->SendScintilla(Sci::SCI_GETLINEINDENTATION, line) > 0;
-}
-
-bool ClassCompletion::showList() {
+bool ClassCompletion::showList(Completion::Trigger trigger) {
     QsciScintilla* editor = m_pane->codeEditor();
     const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    const long start = std::min(caret, ClassName::around(*editor, caret).start);
-    QByteArray prefix(int(caret - start), '\0');
-    for (long i = start; i < caret; ++i)
-        prefix[int(i - start)] = char(editor->SendScintilla(Sci::SCI_GETCHARAT, i));
-    const ClassIndex& classes = m_index->index();
-    const std::vector<ClassIndex::Completion> names =
-        classes.complete(QString::fromLatin1(prefix), kListLimit);
-    // At the start of a statement in a class body, the property names come first, the
-    // most used first.
-    const QStringList properties = atStatementStartInBody(start)
-                                       ? classes.properties(QString::fromLatin1(prefix), kListLimit)
-                                       : QStringList();
-    if (names.empty() && properties.isEmpty())
+    const Completion::List found = Completion::listAt(
+        m_index->index(), TextPieces(bufferPieces(*editor)), caret, trigger, kListLimit);
+    if (found.items.empty())
         return false;
     QByteArray list;
-    list.reserve(int(names.size() + size_t(properties.size())) * 24);
-    auto add = [&](const QString& name, int picture) {
+    list.reserve(int(found.items.size()) * 24);
+    bool properties = false;
+    for (const Completion::Item& item : found.items) {
         if (!list.isEmpty())
             list.append(' ');
-        list.append(name.toLatin1());
+        list.append(item.name.toLatin1());
         list.append('?');
-        list.append(QByteArray::number(picture));
-    };
-    for (const QString& property : properties)
-        add(property, propertyPicture());
-    for (const ClassIndex::Completion& name : names)
-        add(name.name, name.source + 1);
+        const bool property = item.kind == Completion::Item::Kind::Property;
+        properties = properties || property;
+        list.append(QByteArray::number(property ? propertyPicture() : item.source + 1));
+    }
     // The list is in the order given; Scintilla finds what is typed in a sorted copy.
-    editor->SendScintilla(Sci::SCI_AUTOCSETORDER,
-                          static_cast<unsigned long>(properties.isEmpty() ? Sci::SC_ORDER_PRESORTED
-                                                                          : Sci::SC_ORDER_CUSTOM));
-    editor->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<uintptr_t>(prefix.size()),
+    editor->SendScintilla(
+        Sci::SCI_AUTOCSETORDER,
+        static_cast<unsigned long>(properties ? Sci::SC_ORDER_CUSTOM : Sci::SC_ORDER_PRESORTED));
+    editor->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<uintptr_t>(caret - found.start),
                           list.constData());
     return true;
 }

@@ -1,7 +1,9 @@
 #include "platform/editor/classlookup.h"
 
-#include "platform/editor/classname.h"
+#include "language/lookup.h"
+#include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
+#include "platform/editor/editortip.h"
 #include "platform/editor/plaintextpane.h"
 
 #include <QKeyEvent>
@@ -24,30 +26,14 @@ ClassLookup::ClassLookup(PlainTextPane* pane, EditorClassIndex* index)
 }
 
 QByteArray ClassLookup::nameAt(long position) const {
-    QsciScintilla* editor = m_pane->codeEditor();
-    const ClassName::Span span = ClassName::around(*editor, position);
-    QByteArray name;
-    for (long i = span.start; i < span.end; ++i)
-        name.append(char(editor->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(i))));
-    return name;
+    return LookUp::nameAt(TextPieces(bufferPieces(*m_pane->codeEditor())), position);
 }
 
 QString ClassLookup::tipFor(const QByteArray& name) const {
     if (name.isEmpty())
         return QString();
     m_index->catchUp();
-    const ClassIndex& classes = m_index->index();
-    QStringList lines;
-    const std::vector<ClassHead> heads = classes.document().headsOf(name);
-    if (!heads.empty())
-        lines.append(
-            QStringLiteral("declared in this document, line %1").arg(heads.front().line + 1));
-    for (const ClassIndex::IncludedHit& hit : classes.includedEntries(QString::fromLatin1(name)))
-        lines.append(QStringLiteral("%1, line %2").arg(hit.file).arg(hit.line));
-    for (const ClassIndex::ListHit& hit : classes.listEntries(QString::fromLatin1(name)))
-        lines.append(
-            QStringLiteral("%1  (%2)").arg(hit.line.toString(), classes.listName(hit.list)));
-    return lines.join(QLatin1Char('\n'));
+    return LookUp::tipOf(m_index->index(), name);
 }
 
 bool ClassLookup::goToClass(long position) {
@@ -55,20 +41,29 @@ bool ClassLookup::goToClass(long position) {
     if (name.isEmpty())
         return false;
     m_index->catchUp();
-    const ClassIndex& classes = m_index->index();
-    for (const ClassHead& head : classes.document().headsOf(name)) {
-        if (head.forward)
-            continue;
-        // The caret at the start of the class's name, scrolled into view.
-        m_pane->codeEditor()->SendScintilla(Sci::SCI_GOTOPOS,
-                                            static_cast<unsigned long>(head.position));
-        return true;
-    }
-    const std::vector<ClassIndex::ListHit> hits = classes.listEntries(QString::fromLatin1(name));
-    if (hits.empty())
+    const std::vector<LookUp::Place> places = LookUp::definitionOf(m_index->index(), name);
+    if (places.empty())
         return false;
-    const ClassIndex::ListHit& hit = hits.front();
-    emit showListEntry(hit.list, hit.entry.nameStart, hit.entry.nameLength);
+    const LookUp::Place& place = places.front();
+    QsciScintilla* editor = m_pane->codeEditor();
+    switch (place.where) {
+    case LookUp::Place::Where::Document:
+        // The caret at the start of the class's name, scrolled into view.
+        editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(place.position));
+        break;
+    case LookUp::Place::Where::Included:
+        // The pane edits one document: where an included file has the class is told.
+        EditorTip::of(editor)->show(
+            position,
+            QStringLiteral("%1 %2, line %3")
+                .arg(place.defined ? tr("Defined in") : tr("Declared in"), place.file)
+                .arg(place.line),
+            EditorTip::For::Caret);
+        break;
+    case LookUp::Place::Where::List:
+        emit showListEntry(place.list, place.entry.nameStart, place.entry.nameLength);
+        break;
+    }
     return true;
 }
 

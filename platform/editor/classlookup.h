@@ -7,11 +7,12 @@
 class EditorClassIndex;
 class PlainTextPane;
 
-// Look-up of class names in a code editor. The tip for a name (tipAt, shown by DwellTips
-// when the mouse rests on it) says where the class index has it: each list entry's line
-// and its list's name, and the document's line that declares it. F12 on the name at the caret, or
-// Ctrl+click on a name, goes to the class: to its declaration in the document when the document
-// defines it, else to the first list entry that names it (showListEntry), else nowhere.
+// Look-up of class names in a code editor, as the library's look-up answers it (LookUp). The
+// tip for a name (tipAt, shown by DwellTips when the mouse rests on it) says where the
+// document, its includes and the lists have it. F12 on the name at the caret, or Ctrl+click
+// on a name, goes to the class's definition: in the document, the caret goes there; in an
+// included file, a tip at the caret names the file and line; in a list, its entry is shown
+// (showListEntry).
 class ClassLookup : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "language/configchecks.h"
 #include "language/listsnapshot.h"
 #include "language/parser.h"
+#include "language/quickfixes.h"
 #include "platform/editor/bufferreaders.h"
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/editorclassindex.h"
@@ -10,6 +11,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "platform/files/includecache.h"
+#include "platform/files/pathwatcher.h"
 
 #include <QKeyEvent>
 #include <QStringList>
@@ -33,11 +35,38 @@ constexpr int kMarginWidth = 12;
 
 } // namespace
 
+namespace {
+
+// The editor's own buffer, lent to a reading: read in place until the editor asks the
+// reading to stop, which it does before it changes the text or moves the buffer.
+class EditorTextLease : public TextLease {
+public:
+    EditorTextLease(QByteArrayView text, std::shared_ptr<BufferReaders> readers)
+        : m_text(text)
+        , m_readers(std::move(readers)) {
+        m_readers->enter();
+    }
+    ~EditorTextLease() override { m_readers->leave(); }
+    QByteArray text() const override {
+        return QByteArray::fromRawData(m_text.data(), m_text.size());
+    }
+    bool lasts() const override { return false; }
+    const std::atomic<bool>* stopAsked() const override { return m_readers->stopAsked(); }
+
+private:
+    QByteArrayView m_text;
+    std::shared_ptr<BufferReaders> m_readers;
+};
+
+} // namespace
+
 CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceListReader* lists)
     : QObject(pane)
     , m_pane(pane)
     , m_index(index)
-    , m_lists(lists) {
+    , m_lists(lists)
+    , m_includes(std::make_shared<IncludeCache>())
+    , m_includeWatcher(new PathWatcher(this)) {
     QsciScintilla* editor = pane->codeEditor();
     auto send = [editor](unsigned int message, unsigned long wParam = 0, long lParam = 0) {
         return editor->SendScintilla(message, wParam, lParam);
@@ -58,190 +87,73 @@ CodeChecks::CodeChecks(PlainTextPane* pane, EditorClassIndex* index, ReferenceLi
     send(Sci::SCI_SETMARGINMASKN, kMarkMargin, (1L << kErrorMarker) | (1L << kWarningMarker));
     send(Sci::SCI_SETMARGINWIDTHN, kMarkMargin, kMarginWidth);
 
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(kPause);
-    connect(&m_pause, &QTimer::timeout, this, &CodeChecks::startCheck);
     m_putting.setSingleShot(true);
     m_putting.setInterval(0);
     connect(&m_putting, &QTimer::timeout, this, &CodeChecks::putMarks);
-    connect(&m_watcher, &QFutureWatcher<CheckOutcome>::finished, this, &CodeChecks::readingDone);
-    connect(&m_factsWatcher, &QFutureWatcher<DocumentFacts>::finished, this,
-            &CodeChecks::factsDone);
-    m_includes = std::make_shared<IncludeCache>();
-    // An included file changed, or one awaited came: the document is checked again.
-    connect(&m_includeWatcher, &QFileSystemWatcher::fileChanged, this, [this] { m_pause.start(); });
-    connect(&m_includeWatcher, &QFileSystemWatcher::directoryChanged, this,
-            [this] { m_pause.start(); });
-    connect(pane, &PlainTextPane::textChanged, this, &CodeChecks::textChanged);
-    // A replaced text is checked at once, but only once the loading that replaced it is
-    // over and its memory given back: the copy for the check comes on top of the text alone.
-    m_soon.setSingleShot(true);
-    m_soon.setInterval(0);
-    connect(&m_soon, &QTimer::timeout, this, &CodeChecks::checkNow);
+
+    DocumentReadings::Host host;
+    host.text = [pane] {
+        return std::make_shared<EditorTextLease>(pane->sharedText(), pane->readers());
+    };
+    host.includes = [includes = m_includes] { return includes; };
+    m_readings = new DocumentReadings(host, &index->index(), nullptr, this);
+    connect(m_readings, &DocumentReadings::read, this, &CodeChecks::read);
+    connect(m_readings, &DocumentReadings::factsMade, this, &CodeChecks::documentRead);
+    // An included file changed, or one awaited came: the document is read again.
+    connect(m_readings, &DocumentReadings::dependenciesChanged, this,
+            [this] { m_includeWatcher->watch(m_readings->dependencies()); });
+    connect(m_includeWatcher, &PathWatcher::changed, m_readings, &DocumentReadings::fileChanged);
+    connect(pane, &PlainTextPane::textChanged, m_readings, &DocumentReadings::textChanged);
     connect(pane, &TextPane::textReplaced, this, [this] {
         clearMarks();
-        m_outcome = CheckOutcome();
-        m_facts = DocumentFacts();
-        m_pause.stop();
-        m_soon.start();
+        m_readings->textReplaced();
     });
-    connect(lists, &ReferenceListReader::listRead, this, [this] { m_pause.start(); });
-    editor->installEventFilter(this);
-    checkNow();
-}
-
-CodeChecks::~CodeChecks() {
-    // A check still running has stopped reading the pane's buffer (the pane, which goes
-    // first, stops its readers): it is left to finish with what it holds.
-    m_watcher.disconnect(this);
-}
-
-void CodeChecks::setDocumentPath(const QString& path) {
-    if (path == m_path)
-        return;
-    m_path = path;
-    checkNow();
-}
-
-void CodeChecks::textChanged() {
-    ++m_generation;
-    m_pause.start();
-}
-
-void CodeChecks::checkNow() {
-    m_pause.stop();
-    m_soon.stop();
-    startCheck();
-}
-
-bool CodeChecks::marksCurrent() const {
-    return !m_reading && !m_again && !m_soon.isActive() && m_checkedGeneration == m_generation;
-}
-
-bool CodeChecks::isCurrent() const {
-    return marksCurrent() && !m_readingFacts && m_factsGeneration == m_generation;
-}
-
-bool CodeChecks::isIdle() const {
-    return !m_pause.isActive() && !m_soon.isActive() && !m_reading && !m_putting.isActive() &&
-           !m_again && !m_readingFacts && m_checkedGeneration == m_generation &&
-           m_put == m_outcome.faults.size();
-}
-
-void CodeChecks::startCheck() {
-    // One reading at a time: the tree of the last one is still read for its facts, and a
-    // second tree beside it would double what a big document's check takes.
-    if (m_reading || m_readingFacts) {
-        m_again = true;
-        return;
-    }
-    m_reading = true;
-    m_checkedGeneration = m_generation;
-    // The names are checked against the lists only once every list is read and some list
-    // has classes: before, nothing about them is sure.
-    std::shared_ptr<const ListSnapshot> lists;
-    if (m_lists->isDone() && m_index->index().entryCount() > 0) {
+    // The names are checked against the lists once every list is read and some list has
+    // classes: before, nothing about them is sure.
+    connect(lists, &ReferenceListReader::listRead, this, [this] {
+        if (!m_lists->isDone() || m_index->index().entryCount() == 0)
+            return;
         QStringList names;
         for (int list = 0; list < m_index->index().listCount(); ++list)
             names.append(m_index->index().listName(list));
-        lists = std::make_shared<const ListSnapshot>(m_index->index().lists(), names);
-    }
-    // The worker reads the editor's buffer in place until it is done or asked to stop: a
-    // change of the text asks it, and waits until it has.
-    const QByteArrayView text = m_pane->sharedText();
-    std::shared_ptr<BufferReaders> readers = m_pane->readers();
-    readers->enter();
-    m_watcher.setFuture(
-        QtConcurrent::run([text, readers, path = m_path, includes = m_includes, lists]() {
-            CheckOutcome outcome;
-            try {
-                const Cancellation cancellation(readers->stopAsked());
-                ParsedConfig parsed = parseConfig(QByteArray::fromRawData(text.data(), text.size()),
-                                                  path, includes.get(), cancellation);
-                outcome.faults = checkConfig(parsed, lists.get(), cancellation);
-                IncludedPaths paths = includedPathsOf(parsed.tree);
-                outcome.includedFiles = std::move(paths.files);
-                outcome.awaitedFolders = std::move(paths.awaitedFolders);
-                outcome.parsed = std::make_shared<ParsedConfig>(std::move(parsed));
-            } catch (const Cancelled&) {
-                outcome = CheckOutcome();
-                outcome.givenUp = true;
-            }
-            readers->leave();
-            return outcome;
-        }));
+        m_readings->setLists(std::make_shared<const ListSnapshot>(m_index->index().lists(), names));
+    });
+    editor->installEventFilter(this);
+    m_readings->setLists(nullptr);
 }
 
-void CodeChecks::readingDone() {
-    m_reading = false;
-    // Taken, not copied: the outline of a big document is megabytes.
-    CheckOutcome outcome = m_watcher.future().takeResult();
-    if (m_again) {
-        m_again = false;
-        startCheck();
-        return;
-    }
-    // A text changed since it was read is checked again after the pause.
-    if (m_checkedGeneration != m_generation || outcome.givenUp)
-        return;
+CodeChecks::~CodeChecks() = default;
+
+void CodeChecks::setDocumentPath(const QString& path) {
+    m_readings->setPath(path);
+}
+
+void CodeChecks::checkNow() {
+    m_readings->readNow();
+}
+
+bool CodeChecks::marksCurrent() const {
+    return m_marked && m_marked == m_readings->reading() && m_readings->readingCurrent();
+}
+
+bool CodeChecks::isCurrent() const {
+    return marksCurrent() && m_readings->isCurrent();
+}
+
+bool CodeChecks::isIdle() const {
+    return m_readings->isIdle() && marksCurrent() && !m_putting.isActive() &&
+           m_put == marked().size();
+}
+
+const std::vector<ConfigFault>& CodeChecks::marked() const {
+    static const std::vector<ConfigFault> none;
+    return m_marked ? m_marked->faults : none;
+}
+
+void CodeChecks::read() {
     clearMarks();
-    std::shared_ptr<ParsedConfig> parsed = std::move(outcome.parsed);
-    m_outcome = std::move(outcome);
-    m_put = 0;
-    watchIncludes();
+    m_marked = m_readings->reading();
     putMarks();
-    startFacts(std::move(parsed));
-}
-
-void CodeChecks::startFacts(std::shared_ptr<ParsedConfig> parsed) {
-    if (m_readingFacts || !parsed || m_checkedGeneration != m_generation)
-        return;
-    // The tree's names lie in the editor's buffer, unchanged since the check: it is read in
-    // place again, until done or a change of the text asks it to stop.
-    m_readingFacts = true;
-    std::shared_ptr<BufferReaders> readers = m_pane->readers();
-    readers->enter();
-    m_factsWatcher.setFuture(QtConcurrent::run([parsed = std::move(parsed), readers]() mutable {
-        DocumentFacts facts;
-        try {
-            const Cancellation cancellation(readers->stopAsked());
-            facts.includedClasses = includedClasses(parsed->tree, cancellation);
-            facts.propertyNames = propertyNames(parsed->tree, cancellation);
-            facts.outline = outlineOf(parsed->tree, cancellation);
-        } catch (const Cancelled&) {
-            facts = DocumentFacts();
-            facts.givenUp = true;
-        }
-        parsed.reset(); // the tree goes while the buffer is still read
-        readers->leave();
-        return facts;
-    }));
-}
-
-void CodeChecks::factsDone() {
-    m_readingFacts = false;
-    DocumentFacts facts = m_factsWatcher.future().takeResult();
-    if (!facts.givenUp && m_checkedGeneration == m_generation) {
-        m_facts = std::move(facts);
-        m_factsGeneration = m_checkedGeneration;
-        m_index->setIncluded(m_facts.includedClasses, m_facts.propertyNames);
-        emit documentRead();
-    }
-    if (m_again) {
-        m_again = false;
-        startCheck();
-    }
-}
-
-void CodeChecks::watchIncludes() {
-    const QStringList watched = m_includeWatcher.files() + m_includeWatcher.directories();
-    const QStringList wanted = m_outcome.includedFiles + m_outcome.awaitedFolders;
-    if (watched == wanted)
-        return;
-    if (!watched.isEmpty())
-        m_includeWatcher.removePaths(watched);
-    if (!wanted.isEmpty())
-        m_includeWatcher.addPaths(wanted);
 }
 
 void CodeChecks::clearMarks() {
@@ -258,18 +170,19 @@ void CodeChecks::clearMarks() {
         editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kErrorMarker));
         editor->SendScintilla(Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(kWarningMarker));
     }
-    m_outcome.faults.clear();
+    m_marked.reset();
     m_put = 0;
 }
 
 void CodeChecks::putMarks() {
     // Marks read from a text that has changed since would stand in the wrong places.
-    if (m_checkedGeneration != m_generation)
+    if (!marksCurrent())
         return;
     QsciScintilla* editor = m_pane->codeEditor();
-    const size_t stop = std::min(m_outcome.faults.size(), m_put + kMarksAtATime);
+    const std::vector<ConfigFault>& faults = marked();
+    const size_t stop = std::min(faults.size(), m_put + kMarksAtATime);
     for (; m_put < stop; ++m_put) {
-        const ConfigFault& fault = m_outcome.faults[m_put];
+        const ConfigFault& fault = faults[m_put];
         const bool error = fault.kind == ConfigFault::Kind::Error;
         editor->SendScintilla(
             Sci::SCI_SETINDICATORCURRENT,
@@ -286,7 +199,7 @@ void CodeChecks::putMarks() {
             editor->SendScintilla(Sci::SCI_MARKERADD, static_cast<unsigned long>(line),
                                   long(marker));
     }
-    if (m_put < m_outcome.faults.size()) {
+    if (m_put < faults.size()) {
         m_putting.start();
         return;
     }
@@ -310,10 +223,10 @@ std::vector<CodeChecks::Mark> CodeChecks::marks() const {
                                                      static_cast<unsigned long>(indicator), at);
             const long end = editor->SendScintilla(Sci::SCI_INDICATOREND,
                                                    static_cast<unsigned long>(indicator), at);
-            if (value > 0 && size_t(value) <= m_outcome.faults.size())
+            if (value > 0 && size_t(value) <= marked().size())
                 found.push_back({indicator == kErrorIndicator ? ConfigFault::Kind::Error
                                                               : ConfigFault::Kind::Warning,
-                                 at, end - at, m_outcome.faults[size_t(value) - 1].message});
+                                 at, end - at, marked()[size_t(value) - 1].message});
             at = end > at ? end : length;
         }
     }
@@ -327,8 +240,8 @@ const ConfigFault* CodeChecks::faultAt(long position) const {
     for (const int indicator : {kErrorIndicator, kWarningIndicator}) {
         const long value = editor->SendScintilla(Sci::SCI_INDICATORVALUEAT,
                                                  static_cast<unsigned long>(indicator), position);
-        if (value > 0 && size_t(value) <= m_outcome.faults.size())
-            return &m_outcome.faults[size_t(value) - 1];
+        if (value > 0 && size_t(value) <= marked().size())
+            return &marked()[size_t(value) - 1];
     }
     return nullptr;
 }
@@ -360,7 +273,7 @@ QString CodeChecks::lineMessages(long line) const {
             const long value = editor->SendScintilla(Sci::SCI_INDICATORVALUEAT, ind, at);
             const long runStart = editor->SendScintilla(Sci::SCI_INDICATORSTART, ind, at);
             const long runEnd = editor->SendScintilla(Sci::SCI_INDICATOREND, ind, at);
-            if (value > 0 && size_t(value) <= m_outcome.faults.size() && runStart >= start)
+            if (value > 0 && size_t(value) <= marked().size() && runStart >= start)
                 found.emplace_back(runStart, size_t(value) - 1);
             at = runEnd > at ? runEnd : end;
         }
@@ -369,33 +282,16 @@ QString CodeChecks::lineMessages(long line) const {
     QStringList messages;
     for (size_t i = 0; i < found.size(); ++i)
         if (i == 0 || found[i].second != found[i - 1].second)
-            messages.append(describe(m_outcome.faults[found[i].second]));
+            messages.append(describe(marked()[found[i].second]));
     return messages.join(QLatin1Char('\n'));
 }
 
 QuickFix CodeChecks::fixAt(long position) const {
     if (!marksCurrent())
         return QuickFix();
-    const ConfigFault* at = faultAt(position);
-    if (!at && position > 0)
-        at = faultAt(position - 1); // the caret just after a mark
-    if (at && at->fix.isValid())
-        return at->fix;
-    // Else the first mend of a fault on the caret's line.
-    QsciScintilla* editor = m_pane->codeEditor();
-    const long line =
-        editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
-    for (const ConfigFault& fault : m_outcome.faults) {
-        if (!fault.fix.isValid())
-            continue;
-        const long faultLine = editor->SendScintilla(Sci::SCI_LINEFROMPOSITION,
-                                                     static_cast<unsigned long>(fault.position));
-        if (faultLine == line)
-            return fault.fix;
-        if (faultLine > line)
-            break;
-    }
-    return QuickFix();
+    const std::vector<const ConfigFault*> fixes =
+        quickFixesFor(marked(), position, position, m_index->index().document().lines());
+    return fixes.empty() ? QuickFix() : fixes.front()->fix;
 }
 
 bool CodeChecks::applyFixAtCaret() {

@@ -1,59 +1,36 @@
 #pragma once
 
 #include "language/configfault.h"
-#include "language/documentfacts.h"
-#include "language/parser.h"
+#include "language/documentreadings.h"
 
-#include <QFileSystemWatcher>
-#include <QFutureWatcher>
 #include <QObject>
-#include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
 class EditorClassIndex;
 class IncludeCache;
+class PathWatcher;
 class PlainTextPane;
 class ReferenceListReader;
-
-// What a check of the document found: its faults, and what the editor keeps of its reading
-// (the included files' classes, the property names, the document's classes).
-struct CheckOutcome {
-    bool givenUp = false; // the text changed while it was read
-    std::vector<ConfigFault> faults;
-    QStringList includedFiles;  // read
-    QStringList awaitedFolders; // where included files that could not be read would be
-    // The reading itself, for what is kept of it once the marks are in place.
-    std::shared_ptr<ParsedConfig> parsed;
-};
-// What the editor keeps of a reading: the included files' classes, the property names and
-// the document's classes, made once the marks are in place.
-struct DocumentFacts {
-    bool givenUp = false;
-    std::vector<IncludedClass> includedClasses;
-    std::vector<QByteArray> propertyNames;
-    std::vector<OutlineClass> outline;
-};
 
 // The checks of the document in a code editor, marked where the faults are: an error with a
 // red squiggle, a warning with an amber one, and each with a mark in a narrow margin beside
 // its line (the margin there with marks or without, so that the text never moves sideways as
 // they come and go). The marks follow the text as it is edited.
-// The document is checked again after a pause in typing, at once when its whole text is
-// replaced, when the reference lists change, when the document gets another path (its
-// includes are read from its folder) and when an included file changes on disk. A check
-// reads the editor's own buffer in a worker thread, without a copy, so that a big document
-// neither holds up the editor nor takes its size in memory again; a change of the text
-// first stops the reading, and a check's marks are put in place only if the text is still
-// the one it read. F8 goes to the next mark and Shift+F8 to the one before, round from the
-// end to the start, and shows its message there. A fault with one sure mend names it in its
-// tip, and applyFixAtCaret applies it.
+// The document is read by the language library's readings of a document (DocumentReadings):
+// again after a pause in typing, as soon as its whole text is replaced, when the reference
+// lists change, when the document gets another path (its includes are read from its folder)
+// and when an included file changes on disk. A reading reads the editor's own buffer in a
+// worker thread, without a copy, so that a big document neither holds up the editor nor
+// takes its size in memory again; a change of the text first stops the reading, and a
+// reading's marks are put in place only if the text is still the one it read. F8 goes to the
+// next mark and Shift+F8 to the one before, round from the end to the start, and shows its
+// message there. A fault with one sure mend names it in its tip, and applyFixAtCaret applies
+// it.
 class CodeChecks : public QObject {
     Q_OBJECT
 public:
-    // The pause in typing after which the document is checked again, in milliseconds.
-    static constexpr int kPause = 300;
     static constexpr int kErrorIndicator = 20;
     static constexpr int kWarningIndicator = 21;
     static constexpr int kMarkMargin = 1;
@@ -98,9 +75,10 @@ public:
     // from the end of the text to its start, and shows the mark's message in a tip there.
     void goToMark(bool backward);
 
-    // What the last check kept of the document's reading; its positions are the text's as
-    // that check read it (isCurrent() tells whether it still is).
-    const DocumentFacts& facts() const { return m_facts; }
+    // What the last reading kept of the document; its positions are the text's as that
+    // reading read it (isCurrent() tells whether it still is).
+    const ReadingFacts& facts() const { return m_readings->facts(); }
+    DocumentReadings* readings() const { return m_readings; }
 
 signals:
     // The marks of a check are in place.
@@ -112,15 +90,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void textChanged();
-    void startCheck();
-    void readingDone();
-    // Reads what is kept of the reading, in a worker, once the marks are in place.
-    void startFacts(std::shared_ptr<ParsedConfig> parsed);
-    void factsDone();
+    void read();
     void clearMarks();
     void putMarks();
-    void watchIncludes();
     // The fault of the mark at byte `position`, or null.
     const ConfigFault* faultAt(long position) const;
     // What a tip says of a fault: its message, and the mend's key when it has one.
@@ -129,26 +101,18 @@ private:
     // The start of the next run of a mark's squiggle after `from`, or -1.
     long nextMarkStart(long from) const;
     long previousMarkStart(long from) const;
+    // The faults marked, in the order of the text: those of the reading marked.
+    const std::vector<ConfigFault>& marked() const;
 
     PlainTextPane* m_pane;
     EditorClassIndex* m_index;
     ReferenceListReader* m_lists;
-    QString m_path;
     std::shared_ptr<IncludeCache> m_includes;
-    QFileSystemWatcher m_includeWatcher;
-    QTimer m_pause;
-    QTimer m_soon;                   // checks a replaced text once its loading is over
-    QTimer m_putting;                // puts many marks a part at a time
-    quint64 m_generation = 0;        // counts changes of the text
-    quint64 m_checkedGeneration = 0; // the text the running check read
-    bool m_reading = false;          // a check is reading, its faults not yet taken
-    bool m_again = false;            // check again once the running reading is done
-    QFutureWatcher<CheckOutcome> m_watcher;
-    QFutureWatcher<DocumentFacts> m_factsWatcher;
-    bool m_readingFacts = false;
-    quint64 m_factsGeneration = ~quint64(0); // the text the facts are of
-    CheckOutcome m_outcome;                  // of the last check whose marks are in place
-    DocumentFacts m_facts;
+    PathWatcher* m_includeWatcher;
+    DocumentReadings* m_readings;
+    QTimer m_putting; // puts many marks a part at a time
+    // The reading whose faults are marked (null: none).
+    std::shared_ptr<const Reading> m_marked;
     size_t m_put = 0;      // faults marked so far
-    long m_fixWanted = -1; // a mend asked for at this caret, waiting for the check
+    long m_fixWanted = -1; // a mend asked for at this caret, waiting for the reading
 };

@@ -1,6 +1,7 @@
 #include "platform/editor/configlexer.h"
 
 #include "language/configsyntax.h"
+#include "language/folds.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,45 +21,7 @@ constexpr int kScanStateMask = (1 << kScanStateBits) - 1;
 constexpr int kDeepest =
     QsciScintillaBase::SC_FOLDLEVELNUMBERMASK - QsciScintillaBase::SC_FOLDLEVELBASE;
 
-// How deep the text is in braces, and whether a class head waits for its block: a class
-// block folds from its class line, whichever line its brace is on.
-struct FoldState {
-    int depth = 0;
-    bool awaitingBlock = false;
-
-    int level() const { return depth + (awaitingBlock ? 1 : 0); }
-    int pack() const { return (std::min(depth, 1 << 20) << 1) | (awaitingBlock ? 1 : 0); }
-    static FoldState unpack(int packed) { return {packed >> 1, (packed & 1) != 0}; }
-
-    // Takes one styled byte.
-    void take(unsigned char c, char style) {
-        using namespace ConfigSyntax;
-        switch (style) {
-        case ClassName:
-        case BaseClass:
-            awaitingBlock = true;
-            return;
-        case Operator:
-            if (c == '{')
-                ++depth;
-            else if (c == '}')
-                depth = std::max(0, depth - 1);
-            if (c != ':')
-                awaitingBlock = false;
-            return;
-        case Comment:
-        case Preprocessor:
-            return;
-        case Default:
-            if (c <= ' ')
-                return; // blanks and line ends
-            awaitingBlock = false;
-            return;
-        default:
-            awaitingBlock = false;
-        }
-    }
-};
+using Folds::FoldState;
 
 // Lines are styled in pieces of about this many bytes (a longer line is one piece), so
 // that the buffer of styles stays small whatever the document's size.

@@ -31,12 +31,6 @@ public:
     // Reads everything still unread, however long it takes.
     void readAll();
 
-    // What the last check read of the included files and the property names.
-    void setIncluded(const std::vector<IncludedClass>& classes,
-                     std::vector<QByteArray> properties) {
-        m_index.setIncluded(classes, std::move(properties));
-    }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/documentfacts.h"
+#include "language/outline.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>

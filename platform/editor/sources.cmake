@@ -14,7 +14,6 @@ set(KYV_EDITOR_SOURCES
     platform/editor/editorlines.h platform/editor/editorlines.cpp
     platform/editor/editorclassindex.h platform/editor/editorclassindex.cpp
     platform/editor/referencelistreader.h platform/editor/referencelistreader.cpp
-    platform/editor/classname.h platform/editor/classname.cpp
     platform/editor/classcompletion.h platform/editor/classcompletion.cpp
     platform/editor/classlookup.h platform/editor/classlookup.cpp
     platform/editor/editortip.h platform/editor/editortip.cpp

@@ -7,6 +7,7 @@ set(KYV_FILES_SOURCES
     platform/files/documentfile.h platform/files/documentfile.cpp
     platform/files/freememory.h platform/files/freememory.cpp
     platform/files/includecache.h platform/files/includecache.cpp
+    platform/files/pathwatcher.h platform/files/pathwatcher.cpp
     platform/files/statefolder.h platform/files/statefolder.cpp
     platform/files/recentfiles.h platform/files/recentfiles.cpp
 )

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArrayView>
+#include "language/textpieces.h"
 
-// Class and property names in a document's text, as the editor finds them: runs of ASCII
-// letters, digits and underscores.
+// Class and property names in a document's text, as the look-ups and the completion find
+// them: runs of ASCII letters, digits and underscores.
 namespace NameSpan {
 
 // A run longer than this is no name.
@@ -17,12 +17,13 @@ struct Span {
     qsizetype start = 0;
     qsizetype end = 0;
     bool isEmpty() const { return start == end; }
+    qsizetype size() const { return end - start; }
 };
 
 // The run of name bytes around byte `position`: before it and after it. Empty where there
 // is none or it is too long.
-Span around(QByteArrayView text, qsizetype position);
+Span around(const TextPieces& text, qsizetype position);
 // The run of name bytes that ends at `position`.
-Span before(QByteArrayView text, qsizetype position);
+Span before(const TextPieces& text, qsizetype position);
 
 } // namespace NameSpan

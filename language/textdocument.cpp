@@ -1,4 +1,4 @@
-#include "server/textdocument.h"
+#include "language/textdocument.h"
 
 #include <algorithm>
 #include <cstring>
