@@ -3,16 +3,19 @@
 #include "language/configchecks.h"
 #include "language/parser.h"
 #include "platform/errors/errors.h"
-#include "platform/files/documentfile.h"
 #include "platform/files/includecache.h"
+#include "platform/files/textcodec.h"
 #include "program/commandline.h"
 #include "program/listfolder.h"
 #include "program/unreadablefile.h"
 
 #include <QByteArrayView>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -65,6 +68,50 @@ void tell(const QString& message) {
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
+// A file's text as the check reads it: mapped in place where the system can map it (no
+// copy of a text that is UTF-8 already, and none of the editor's limits, which come from
+// its 32-bit positions), else read whole; text in Windows-1252 made UTF-8, as the editor
+// reads it. Line ends stay as they are: the library reads LF, CR LF and CR alike.
+class CheckedText {
+public:
+    // Throws Failure when the file cannot be opened or read.
+    explicit CheckedText(const QString& name)
+        : m_file(name) {
+        const QFileInfo info(name);
+        if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
+            throw FileOpenFailure(name);
+        const qint64 size = m_file.size();
+        uchar* mapped = size > 0 && info.isFile() ? m_file.map(0, size) : nullptr;
+        QByteArray bytes;
+        if (mapped) {
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+        } else {
+            bytes = m_file.readAll();
+            if (m_file.error() != QFileDevice::NoError)
+                throw InOutFailure(QStringLiteral("Cannot read file %1").arg(name));
+        }
+        switch (detectEncoding(bytes)) {
+        case TextEncoding::Utf8:
+            m_utf8 = bytes;
+            break;
+        case TextEncoding::Utf8WithBom:
+            m_utf8 = mapped ? QByteArray::fromRawData(bytes.constData() + kUtf8Bom.size(),
+                                                      bytes.size() - kUtf8Bom.size())
+                            : bytes.sliced(kUtf8Bom.size());
+            break;
+        case TextEncoding::Windows1252:
+            m_utf8 = windows1252ToUtf8(bytes);
+            break;
+        }
+    }
+    // Valid while the object lives.
+    const QByteArray& utf8() const { return m_utf8; }
+
+private:
+    QFile m_file;
+    QByteArray m_utf8;
+};
+
 // Checks the file `name` (as given) and prints its faults; returns the exit status it
 // asks for.
 int checkFile(const QString& name, const ListedClasses& lists, IncludeCache& includes) {
@@ -72,20 +119,20 @@ int checkFile(const QString& name, const ListedClasses& lists, IncludeCache& inc
         tell(QStringLiteral("a file name is empty"));
         return kCheckFailed;
     }
-    DocumentText document;
+    std::optional<CheckedText> document;
     try {
-        document = readDocument(name);
+        document.emplace(name);
     } catch (const Failure& failure) {
         const QString why = whyUnreadable(name);
         tell(why.isEmpty() ? failure.message() : QStringLiteral("%1: %2").arg(name, why));
         return kCheckFailed;
     }
     // Includes are read from the file's own folder.
-    ParsedConfig parsed = parseConfig(document.utf8, absoluteFilePath(name), &includes);
+    ParsedConfig parsed = parseConfig(document->utf8(), absoluteFilePath(name), &includes);
     const std::vector<ConfigFault> faults = checkConfig(parsed, &lists);
 
     const QByteArray shownName = name.toUtf8();
-    TextPlaces places(document.utf8);
+    TextPlaces places(document->utf8());
     QByteArray line;
     bool error = false;
     for (const ConfigFault& fault : faults) {
