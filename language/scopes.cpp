@@ -32,7 +32,7 @@ void sortByHash(LargeMemory::Vector<T>& items, LargeMemory::Vector<T>& other, Ha
 
 Scopes::Scopes(const Cancellation& cancellation)
     : m_cancellation(cancellation) {
-    m_blocks.push_back({0, false, false, false, nullptr});
+    m_blocks.push_back({0, false, false, false, nullptr, {}});
 }
 
 Scopes::~Scopes() = default;
@@ -40,7 +40,7 @@ Scopes::~Scopes() = default;
 void Scopes::open(bool inherits) {
     const Block& around = m_blocks.back();
     m_blocks.push_back(
-        {m_entries.size(), around.inherits || inherits, around.uncertain, false, nullptr});
+        {m_entries.size(), around.inherits || inherits, around.uncertain, false, nullptr, {}});
 }
 
 std::uint32_t Scopes::Asked::slotOf(const Question& question) const {
@@ -186,11 +186,60 @@ void Scopes::answer(const Question& question, std::uint32_t found) {
     writtenOtherwise.push_back({question.node, declaration.node, viewOf(question), declaredAs});
 }
 
+void Scopes::noteFound(Block& block, std::uint32_t found) {
+    FoundNames& table = block.foundNames;
+    if (table.count >= kFoundLimit)
+        return;
+    if ((table.count + 1) * 2 > table.cells.size()) {
+        std::vector<std::uint32_t> old;
+        old.swap(table.cells);
+        table.cells.assign(std::max<size_t>(16, old.size() * 2), 0);
+        table.count = 0;
+        for (const std::uint32_t e : old)
+            if (e != 0)
+                noteFound(block, e - 1);
+    }
+    const Entry& own = entry(found);
+    const std::uint32_t mask = std::uint32_t(table.cells.size()) - 1;
+    for (std::uint32_t slot = own.hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t at = table.cells[slot];
+        if (at == 0) {
+            table.cells[slot] = found + 1;
+            ++table.count;
+            return;
+        }
+        const Entry& other = entry(at - 1);
+        if (other.hash == own.hash &&
+            sameName(other.name, other.length, QByteArrayView(own.name, qsizetype(own.length))))
+            return; // the first found stays
+    }
+}
+
+std::uint32_t Scopes::foundBefore(const Block& block, const Question& question) const {
+    const FoundNames& table = block.foundNames;
+    if (table.count == 0)
+        return kNone;
+    const std::uint32_t mask = std::uint32_t(table.cells.size()) - 1;
+    for (std::uint32_t slot = question.hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t at = table.cells[slot];
+        if (at == 0)
+            return kNone;
+        const Entry& candidate = entry(at - 1);
+        if (candidate.hash == question.hash &&
+            sameName(candidate.name, candidate.length, viewOf(question)))
+            return at - 1 < question.before ? at - 1 : kNone;
+    }
+}
+
 void Scopes::ask(size_t k, Question question) {
     // Block k's entries before question.before count; then each block around it, up to where
     // the block inside it began.
     for (;;) {
         Block& block = m_blocks[k];
+        if (const std::uint32_t found = foundBefore(block, question); found != kNone) {
+            answer(question, found);
+            return;
+        }
         if (block.large) {
             if (!block.asked)
                 block.asked = std::make_unique<Asked>();
@@ -202,6 +251,7 @@ void Scopes::ask(size_t k, Question question) {
             findClass(block.firstEntry, question.before, name, question.hash);
         if (found != kNone) {
             answer(question, found);
+            noteFound(block, found);
             return;
         }
         if (k == 0) {

@@ -102,12 +102,22 @@ private:
         // A follower as a question of its own, not yet answered.
         Question questionOf(const Follower& follower) const;
     };
+    // The classes of a block found for questions already (the first class of each name in
+    // the block): a later question of a name found before is answered at once, even in a
+    // large block. Most classes of a big block derive from a few bases, so this stays
+    // small; it takes no more than kFoundLimit names.
+    struct FoundNames {
+        std::vector<std::uint32_t> cells; // an entry + 1, or 0; at most half are used
+        std::uint32_t count = 0;
+    };
+    static constexpr std::uint32_t kFoundLimit = 1024;
     struct Block {
         std::uint32_t firstEntry;
         bool inherits;                // this block or one around has a base
         bool uncertain;               // this block or one around may declare what was not read
         bool large;                   // answers when it closes
         std::unique_ptr<Asked> asked; // made with the first question
+        FoundNames foundNames;
     };
     // Names of a block looked through one by one; with more, it answers when it closes.
     static constexpr std::uint32_t kLinearLimit = 12;
@@ -126,6 +136,10 @@ private:
     void settle(Block& block, std::uint32_t end);
     // `question` is answered by the declaration of entry `found`.
     void answer(const Question& question, std::uint32_t found);
+    // Notes that entry `found` of `block` answered a question of its name; the entry a
+    // question of that name found before, or kNone.
+    void noteFound(Block& block, std::uint32_t found);
+    std::uint32_t foundBefore(const Block& block, const Question& question) const;
     static QByteArrayView viewOf(const Question& question);
 
     LargeMemory::ChunkedArray<Entry> m_entries;
