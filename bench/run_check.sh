@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Times `kyvwendrake --check` of a 50 MB document of valid classes as a whole process, as a
-# build script runs it, beside its floor: `wc -l` of the same file. The two run in turn,
-# RUNS times each (default 9) after one of each that is not counted; the medians of their
-# wall-clock times are printed, with the ratio. Then the check's peak memory beside the
-# file's size, where GNU time is installed. BUILD_DIR names the build (default
-# build/default). Quote figures taken on a quiet machine: no build beside it.
+# build script runs it, beside its floors: the library's parse and check of the same bytes
+# against the same lists, timed in a process that has read them already (bench/checkfloor),
+# and `wc -l` of the same file. They run in turn, RUNS times each (default 9) after one of
+# each that is not counted; the medians of their wall-clock times are printed, with the
+# ratios. Then the check's peak memory beside the file's size, where GNU time is installed.
+# BUILD_DIR names the build (default build/default). Quote figures taken on a quiet
+# machine: no build beside it.
 # Usage: bench/run_check.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${BUILD_DIR:-$root/build/default}/kyvwendrake
+build=${BUILD_DIR:-$root/build/default}
+program=$build/kyvwendrake
+library=$build/bench/checkfloor
 [ -x "$program" ] || { echo "no $program: build the target kyvwendrake first" >&2; exit 1; }
+[ -x "$library" ] || { echo "no $library: build the target checkfloor first" >&2; exit 1; }
 runs=${1:-9}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "RUNS is a number of runs, not $runs" >&2; exit 2; }
 
@@ -68,23 +73,29 @@ summary() {
 
 echo "document: $bytes bytes, $("${floor[@]}" | cut -d' ' -f1) lines; $runs runs each, in turn"
 microseconds "${check[@]}" >/dev/null
+"$library" "$lists" "$document" >/dev/null
 microseconds "${floor[@]}" >/dev/null
 : >"$work/check.us"
+: >"$work/library.us"
 : >"$work/floor.us"
 for ((run = 0; run < runs; run++)); do
     microseconds "${check[@]}" >>"$work/check.us"
+    "$library" "$lists" "$document" >>"$work/library.us"
     microseconds "${floor[@]}" >>"$work/floor.us"
 done
 read -r check_median check_min check_max < <(summary <"$work/check.us")
+read -r library_median library_min library_max < <(summary <"$work/library.us")
 read -r floor_median floor_min floor_max < <(summary <"$work/floor.us")
 
 echo
 echo "Medians, wall clock (smallest - largest):"
 printf '  %-24s %9.1f ms  (%.1f - %.1f)\n' "kyvwendrake --check" "$check_median" "$check_min" \
     "$check_max"
+printf '  %-24s %9.1f ms  (%.1f - %.1f)\n' "library: parse and check" "$library_median" \
+    "$library_min" "$library_max"
 printf '  %-24s %9.1f ms  (%.1f - %.1f)\n' "wc -l" "$floor_median" "$floor_min" "$floor_max"
-awk -v s="$check_median" -v f="$floor_median" \
-    'BEGIN { printf "  --check / wc -l = %.1fx\n", s / f }'
+awk -v s="$check_median" -v l="$library_median" -v f="$floor_median" \
+    'BEGIN { printf "  --check / library = %.2fx\n  --check / wc -l = %.1fx\n", s / l, s / f }'
 
 if [ -x /usr/bin/time ]; then
     peak=$(/usr/bin/time -f %M "${check[@]}" 2>&1 >/dev/null | tail -n 1)
