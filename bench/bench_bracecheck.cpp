@@ -7,6 +7,7 @@
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/bracecount.h"
 #include "workspace/workspacewindow.h"
 
@@ -37,11 +38,13 @@ struct Fixture {
     DocumentText document = bigDocument();
     TKYVProgram* window = nullptr;
     PlainTextPane* pane = nullptr;
+    EditorClassIndex* classIndex = nullptr;
 
     Fixture() {
         window = new TKYVProgram;
         window->show();
-        pane = window->ui.editingtext;
+        pane = control<PlainTextPane>(window, "editingtext");
+        classIndex = control<EditorClassIndex>(window, "classIndex");
         pane->setDocument(document);
         settle();
     }
@@ -50,7 +53,7 @@ struct Fixture {
     // steps of a few milliseconds.
     void settle() {
         QApplication::processEvents();
-        while (!window->classIndex->index().document().isCurrent())
+        while (!classIndex->index().document().isCurrent())
             QApplication::processEvents();
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ DocumentText validDocument() {
 
 struct Fixture {
     TKYVProgram* window = nullptr;
+    PlainTextPane* editing = nullptr;
+    CodeChecks* codeChecks = nullptr;
+    EditorClassIndex* classIndex = nullptr;
     QsciScintilla* styled = nullptr; // the same text in an editor that the lexer styles
     qint64 longestPause = 0;
 
@@ -38,19 +42,21 @@ struct Fixture {
         window = new TKYVProgram;
         window->paneByTabIndex(0)->setText(QStringLiteral("VehicleBase\nTankBase : VehicleBase\n"));
         window->show();
-        window->ui.editingtext->setDocument(document);
-        window->referenceLists->readAll();
+        editing = control<PlainTextPane>(window, "editingtext");
+        codeChecks = control<CodeChecks>(window, "codeChecks");
+        classIndex = control<EditorClassIndex>(window, "classIndex");
+        editing->setDocument(document);
+        control<ReferenceListReader>(window, "referenceLists")->readAll();
         settle();
         styled = new QsciScintilla;
         styled->setLexer(new ConfigLexer(styled));
         styled->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(document.utf8.size()),
                               document.utf8.constData());
     }
-    CodeChecks* checks() const { return window->codeChecks; }
+    CodeChecks* checks() const { return codeChecks; }
     // Events handled until the checks and the index are done, the longest pass noted.
     void settle() {
-        while (!window->codeChecks->isIdle() ||
-               !window->classIndex->index().document().isCurrent()) {
+        while (!codeChecks->isIdle() || !classIndex->index().document().isCurrent()) {
             QElapsedTimer pass;
             pass.start();
             QApplication::processEvents();
@@ -80,10 +86,9 @@ void FullCheck50MB(benchmark::State& state) {
 // in place (what is kept of the reading follows, untimed), and mended again (untimed).
 void MarksOfAOneLineEdit50MB(benchmark::State& state) {
     Fixture& f = fixture();
-    QsciScintilla* editor = f.window->ui.editingtext->codeEditor();
+    QsciScintilla* editor = f.editing->codeEditor();
     const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-    const long at =
-        long(f.window->ui.editingtext->text().toUtf8().indexOf("VehicleBase {", length / 2));
+    const long at = long(f.editing->text().toUtf8().indexOf("VehicleBase {", length / 2));
     bool marked = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
     // the gap of the editor's buffer moves to the end on the GUI thread, so that counts as
     // a pause too.
     Fixture& f = fixture();
-    QsciScintilla* editor = f.window->ui.editingtext->codeEditor();
+    QsciScintilla* editor = f.editing->codeEditor();
     const long middle = editor->SendScintilla(Sci::SCI_GETLENGTH) / 2;
     editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(middle), " ");
     QElapsedTimer start;

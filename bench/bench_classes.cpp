@@ -21,6 +21,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/editor/referencelistreader.h"
 #include "platform/richtext/richtextpane.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -64,16 +65,21 @@ qint64 heapBytes() {
     return qint64(mallinfo2().uordblks);
 }
 
+// The editing pane of a workspace window.
+PlainTextPane* editingOf(const TKYVProgram* window) {
+    return control<PlainTextPane>(window, "editingtext");
+}
+
 // A workspace window, shown, its reference panes holding the given texts.
 std::unique_ptr<TKYVProgram> windowWithLists(const QStringList& lists) {
     auto window = std::make_unique<TKYVProgram>();
     for (int tab = 0; tab < lists.size(); ++tab)
         window->paneByTabIndex(tab)->setText(lists[tab]);
-    window->ui.editingtext->setText(QStringLiteral("class Mine {};\nx = "));
+    editingOf(window.get())->setText(QStringLiteral("class Mine {};\nx = "));
     window->show();
     settle();
-    window->referenceLists->readAll();
-    window->ui.editingtext->codeEditor()->setFocus();
+    control<ReferenceListReader>(window.get(), "referenceLists")->readAll();
+    editingOf(window.get())->codeEditor()->setFocus();
     settle();
     return window;
 }
@@ -100,7 +106,7 @@ ListFixture& listFixture() {
 // "B" typed after "x = ", then the timed "u" that opens the list, painted; the list closed
 // and the "u" rubbed out again, untimed.
 void openList(benchmark::State& state, TKYVProgram* window, int expected) {
-    QsciScintilla* editor = window->ui.editingtext->codeEditor();
+    QsciScintilla* editor = editingOf(window)->codeEditor();
     editor->SendScintilla(Sci::SCI_DOCUMENTEND);
     sendKey(editor, Qt::Key_B, Qt::ShiftModifier, QStringLiteral("B"));
     settle();
@@ -177,21 +183,22 @@ public:
 // the program is idle.
 std::unique_ptr<TKYVProgram> startedWindow(const QStringList& lists) {
     auto window = std::make_unique<TKYVProgram>();
-    window->ui.editingtext->setText(QStringLiteral("class Mine {};\n"));
+    PlainTextPane* editing = editingOf(window.get());
+    editing->setText(QStringLiteral("class Mine {};\n"));
     for (int tab = 0; tab < lists.size(); ++tab)
         window->paneByTabIndex(tab)->loadFromFile(lists[tab]);
     PaintCounter painted;
     window->installEventFilter(&painted);
-    window->ui.editingtext->editor()->viewport()->installEventFilter(&painted);
+    editing->editor()->viewport()->installEventFilter(&painted);
     window->show();
     QElapsedTimer waited;
     waited.start();
     while (painted.paints < 2 && waited.elapsed() < 10000)
         QApplication::processEvents();
     window->removeEventFilter(&painted);
-    window->ui.editingtext->editor()->viewport()->removeEventFilter(&painted);
-    window->ui.editingtext->codeEditor()->setFocus();
-    window->ui.editingtext->codeEditor()->SendScintilla(Sci::SCI_DOCUMENTEND);
+    editing->editor()->viewport()->removeEventFilter(&painted);
+    editing->codeEditor()->setFocus();
+    editing->codeEditor()->SendScintilla(Sci::SCI_DOCUMENTEND);
     QApplication::processEvents();
     return window;
 }
@@ -204,7 +211,7 @@ void firstCtrlSpace(benchmark::State& state, const QStringList& lists) {
         state.PauseTiming();
         window.reset();
         window = startedWindow(lists);
-        QsciScintilla* editor = window->ui.editingtext->codeEditor();
+        QsciScintilla* editor = editingOf(window.get())->codeEditor();
         state.ResumeTiming();
         sendKey(editor, Qt::Key_Space, Qt::ControlModifier);
         settle();
@@ -236,27 +243,29 @@ struct TypingFixture {
         const DocumentText document = classBlocks(50 * 1000 * 1000);
         window = std::make_unique<TKYVProgram>();
         window->show();
-        window->ui.editingtext->setDocument(document);
+        editingOf(window.get())->setDocument(document);
         settle();
+        auto* classIndex = control<EditorClassIndex>(window.get(), "classIndex");
         const qint64 before = heapBytes();
         QElapsedTimer timer;
         timer.start();
-        window->classIndex->readAll();
+        classIndex->readAll();
         indexSeconds = timer.nsecsElapsed() / 1e9;
         indexBytes = heapBytes() - before;
-        names = window->classIndex->index().document().names().size();
+        names = classIndex->index().document().names().size();
         bare = std::make_unique<PlainTextPane>();
         bare->setSyntaxLexer(new ConfigLexer);
-        bare->resize(window->ui.editingtext->size());
+        bare->resize(editingOf(window.get())->size());
         bare->show();
         bare->setDocument(document);
         unchecked = std::make_unique<TKYVProgram>();
-        QObject::disconnect(unchecked->ui.editingtext, nullptr, unchecked->codeChecks, nullptr);
-        QObject::disconnect(unchecked->ui.editingtext->codeEditor(), nullptr, unchecked->codeChecks,
-                            nullptr);
+        PlainTextPane* uncheckedEditing = editingOf(unchecked.get());
+        auto* checks = control<CodeChecks>(unchecked.get(), "codeChecks");
+        QObject::disconnect(uncheckedEditing, nullptr, checks, nullptr);
+        QObject::disconnect(uncheckedEditing->codeEditor(), nullptr, checks, nullptr);
         unchecked->show();
-        unchecked->ui.editingtext->setDocument(document);
-        unchecked->classIndex->readAll();
+        uncheckedEditing->setDocument(document);
+        control<EditorClassIndex>(unchecked.get(), "classIndex")->readAll();
         settle();
     }
 };
@@ -285,13 +294,13 @@ void typeNearEnd(benchmark::State& state, QsciScintilla* editor) {
 }
 
 void TypeIn50MBWithIndex(benchmark::State& state) {
-    typeNearEnd(state, typingFixture().window->ui.editingtext->codeEditor());
+    typeNearEnd(state, editingOf(typingFixture().window.get())->codeEditor());
 }
 void TypeIn50MBWithoutIndexFloor(benchmark::State& state) {
     typeNearEnd(state, typingFixture().bare->codeEditor());
 }
 void TypeIn50MBChecksOffFloor(benchmark::State& state) {
-    typeNearEnd(state, typingFixture().unchecked->ui.editingtext->codeEditor());
+    typeNearEnd(state, editingOf(typingFixture().unchecked.get())->codeEditor());
 }
 
 BENCHMARK(ListWith200000Names)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
@@ -316,10 +325,11 @@ BENCHMARK(TypeIn50MBChecksOffFloor)->Unit(benchmark::kMillisecond)->UseRealTime(
 void reportListReading() {
     StartFixture& f = startFixture();
     std::unique_ptr<TKYVProgram> window = startedWindow(f.big);
+    const auto* lists = control<ReferenceListReader>(window.get(), "referenceLists");
     QElapsedTimer total;
     total.start();
     qint64 longest = 0;
-    while (!window->referenceLists->isDone() && total.elapsed() < 60000) {
+    while (!lists->isDone() && total.elapsed() < 60000) {
         QElapsedTimer pass;
         pass.start();
         QApplication::processEvents();
@@ -348,10 +358,11 @@ void reportListReading() {
     for (const TextPane* pane : panes)
         characters += pane->cachedText().size();
     const qint64 before = heapBytes();
-    auto* classes = new ClassIndex(QStringList(7, QStringLiteral("List")),
-                                   window->classIndex->index().document().lines());
+    auto* classes = new ClassIndex(
+        QStringList(7, QStringLiteral("List")),
+        control<EditorClassIndex>(window.get(), "classIndex")->index().document().lines());
     ReferenceListReader reader(*classes, panes, nullptr);
-    QWidget* viewport = window->ui.editingtext->editor()->viewport();
+    QWidget* viewport = editingOf(window.get())->editor()->viewport();
     reader.startAfterFirstPaint(viewport);
     viewport->repaint();
     longest = 0;

@@ -9,10 +9,12 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/documentfile.h"
 #include "platform/memory/allocator.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -55,7 +57,7 @@ struct Fixture {
             qFatal("cannot write the document");
         window = new TKYVProgram;
         window->show();
-        pane = window->ui.editingtext;
+        pane = control<PlainTextPane>(window, "editingtext");
         QApplication::processEvents();
     }
 };
@@ -112,7 +114,7 @@ void Save(benchmark::State& state) {
     if (f.pane->textLength() < kDocumentSize / 2)
         openInPane(f.pane, f.path);
     const QString target = f.dir.filePath(QStringLiteral("saved.cpp"));
-    f.window->ui.saveloadbox->setText(target);
+    control<QLineEdit>(f.window, "saveloadbox")->setText(target);
     MiddleEdit edit(f.pane->codeEditor(), "x");
     for (auto _ : state) {
         state.PauseTiming();
@@ -150,10 +152,12 @@ int memoryChild(const QString& path) {
     window->show();
     QApplication::processEvents();
     if (!path.isEmpty()) {
-        openInPane(window->ui.editingtext, path);
+        openInPane(control<PlainTextPane>(window, "editingtext"), path);
         // The document's classes are read while the program is idle, and the document is
         // checked in a worker: they count too.
-        while (!window->classIndex->index().document().isCurrent() || !window->codeChecks->isIdle())
+        const auto* classIndex = control<EditorClassIndex>(window, "classIndex");
+        const auto* checks = control<CodeChecks>(window, "codeChecks");
+        while (!classIndex->index().document().isCurrent() || !checks->isIdle())
             QApplication::processEvents();
     }
     std::printf("%lld\n", static_cast<long long>(peakKilobytes()));

@@ -15,6 +15,7 @@
 #include "platform/editor/textfinder.h"
 #include "platform/editor/textreplacement.h"
 #include "platform/widgets/gotolinedialog.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -67,14 +68,18 @@ struct Fixture {
     QsciScintilla* editor = nullptr;
     FindBar* bar = nullptr;
     DocumentFind* find = nullptr;
+    EditorClassIndex* classIndex = nullptr;
+    CodeChecks* checks = nullptr;
 
     Fixture() {
         window = new TKYVProgram;
         window->show();
-        pane = window->ui.editingtext;
+        pane = control<PlainTextPane>(window, "editingtext");
         editor = pane->codeEditor();
-        bar = window->findBar;
+        bar = control<FindBar>(window, "findBar");
         find = bar->documentFind();
+        classIndex = control<EditorClassIndex>(window, "classIndex");
+        checks = control<CodeChecks>(window, "codeChecks");
         pane->setDocument(text);
         settle();
     }
@@ -82,7 +87,7 @@ struct Fixture {
     // are while the program is idle after a load or an edit.
     void settle() {
         QApplication::processEvents();
-        while (!window->classIndex->index().document().isCurrent() || !window->codeChecks->isIdle())
+        while (!classIndex->index().document().isCurrent() || !checks->isIdle())
             QApplication::processEvents();
         // The text taken as saved: the rolling recovery copy of an edited text, made some
         // seconds later on the program's own thread, falls in no measured stretch.

@@ -3,6 +3,7 @@
 
 #include "platform/richtext/richtextpane.h"
 #include "platform/widgets/finddialog.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -34,10 +35,10 @@ struct Fixture {
     Fixture() {
         window = new TKYVProgram;
         window->show();
-        pane = window->ui.ammobox;
+        pane = control<RichTextPane>(window, "ammobox");
         pane->setText(bigReferenceText());
-        window->ui.Ammo1->trigger();
-        window->FindDialog1->setFindText(kNeedle);
+        control<QAction>(window, "Ammo1")->trigger();
+        control<FindDialog>(window, "FindDialog1")->setFindText(kNeedle);
         QApplication::processEvents();
     }
 };

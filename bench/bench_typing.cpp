@@ -9,6 +9,7 @@
 #include "platform/editor/configlexer.h"
 #include "platform/editor/editorclassindex.h"
 #include "platform/editor/plaintextpane.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ struct Fixture {
     Fixture() {
         window = new TKYVProgram;
         window->show();
-        big = window->ui.editingtext;
+        big = control<PlainTextPane>(window, "editingtext");
         big->setDocument(classBlocks(50 * 1000 * 1000));
         small = new PlainTextPane;
         small->setSyntaxLexer(new ConfigLexer);
@@ -38,7 +39,7 @@ struct Fixture {
         QApplication::processEvents();
         // The document's classes are read while the program is idle after a load: keys
         // typed once they are read are what is measured here.
-        while (!window->classIndex->index().document().isCurrent())
+        while (!control<EditorClassIndex>(window, "classIndex")->index().document().isCurrent())
             QApplication::processEvents();
     }
 };

@@ -14,10 +14,12 @@
 // which the program answers no input. Where that time went (events and receivers) is
 // written to stderr, for a run by hand in a data folder.
 
+#include "platform/editor/plaintextpane.h"
 #include "platform/textpane.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
+#include "tests/support/windowcontrols.h"
 #include "workspace/panetable.h"
 #include "workspace/workspacewindow.h"
 
@@ -418,9 +420,12 @@ int main(int argc, char** argv) {
     // list on top shown: the same for the first paint of a reference pane with its text.
     qint64 shown = -1;
     app.watchPaint(
-        [](QObject* o) {
-            return KYVProgram &&
-                   (o == KYVProgram || o == KYVProgram->ui.editingtext->editor()->viewport());
+        [viewport = QPointer<QWidget>()](QObject* o) mutable {
+            if (!KYVProgram)
+                return false;
+            if (!viewport)
+                viewport = control<PlainTextPane>("editingtext")->editor()->viewport();
+            return o == KYVProgram || o == viewport;
         },
         [&shown](qint64 at) {
             shown = at;

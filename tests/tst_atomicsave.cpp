@@ -9,10 +9,12 @@
 #include "shell/application.h"
 #include "shell/preferences.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <optional>
 #include <sys/stat.h>
@@ -182,9 +184,9 @@ void AtomicSaveTest::diskFullAtTheEnd() {
     if (command == QLatin1String("Save")) {
         answerer.queue(ModalAnswerer::chooseFile(path));
         trigger("Open1");
-        QCOMPARE(KYVProgram->ui.saveloadbox->text(), path);
+        QCOMPARE(control<QLineEdit>("saveloadbox")->text(), path);
     }
-    KYVProgram->ui.editingtext->setText(textOf(bytes));
+    control<PlainTextPane>("editingtext")->setText(textOf(bytes));
     {
         ScopedFileSizeLimit limit(long(size + slack));
         if (command == QLatin1String("Save")) {

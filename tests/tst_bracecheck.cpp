@@ -4,9 +4,11 @@
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/bracecount.h"
 #include "workspace/workspacewindow.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -87,7 +89,7 @@ void BraceCheckTest::check() {
     start(env, document);
     QVERIFY(answerer.seen.isEmpty());
     const QString before = editing()->text();
-    const QString path = KYVProgram->ui.saveloadbox->text();
+    const QString path = control<QLineEdit>("saveloadbox")->text();
     editing()->setSelStart(1);
 
     checkBraces();
@@ -107,7 +109,7 @@ void BraceCheckTest::check() {
         QCOMPARE(editing()->selectedText(), lastCharacter);
     }
     QCOMPARE(editing()->text(), before);
-    QCOMPARE(KYVProgram->ui.saveloadbox->text(), path);
+    QCOMPARE(control<QLineEdit>("saveloadbox")->text(), path);
     QVERIFY(!editing()->isModified());
 }
 

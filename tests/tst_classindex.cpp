@@ -13,6 +13,7 @@
 #include "platform/richtext/richtextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -142,9 +143,9 @@ void ClassIndexTest::bundledLists() {
     env.copyBundledData();
     ModalAnswerer answerer;
     startProgram(env);
-    ReferenceListReader* reader = KYVProgram->referenceLists;
+    ReferenceListReader* reader = control<ReferenceListReader>("referenceLists");
     QTRY_VERIFY(reader->isDone());
-    const ClassIndex& index = KYVProgram->classIndex->index();
+    const ClassIndex& index = control<EditorClassIndex>("classIndex")->index();
     QCOMPARE(index.listCount(), 7);
     QVERIFY(index.complete(QString(), 100000).size() > 300);
     // A class of each list, found in that list only.
@@ -183,8 +184,8 @@ void ClassIndexTest::listsOfYourOwn() {
                   "My weapons\r\nMyRifle : RifleBase - fires MyBullet\r\nMyPistol\r\n");
     ModalAnswerer answerer;
     startProgram(env);
-    QTRY_VERIFY(KYVProgram->referenceLists->isDone());
-    const ClassIndex& index = KYVProgram->classIndex->index();
+    QTRY_VERIFY(control<ReferenceListReader>("referenceLists")->isDone());
+    const ClassIndex& index = control<EditorClassIndex>("classIndex")->index();
     QStringList all;
     for (const auto& completion : index.complete(QString(), 1000))
         all.append(QStringLiteral("%1 %2").arg(completion.name).arg(completion.source));
@@ -331,12 +332,12 @@ void ClassIndexTest::documentFollowedThroughTypingUndoNewAndOpen() {
     env.writeFile(QStringLiteral("Other.cpp"), "class Other : Start {};\r\n");
     ModalAnswerer answerer;
     startProgram(env);
-    EditorClassIndex* classes = KYVProgram->classIndex;
+    EditorClassIndex* classes = control<EditorClassIndex>("classIndex");
     const DocumentClasses& document = classes->index().document();
     QTRY_VERIFY(document.isCurrent());
     QCOMPARE(namesOf(document), QStringList{"Start 1/0"});
 
-    PlainTextPane* editing = KYVProgram->ui.editingtext;
+    PlainTextPane* editing = control<PlainTextPane>("editingtext");
     editing->setSelStart(int(editing->textLength()));
     editing->setFocus();
     QTest::keyClicks(editing->codeEditor(), "class Typed;");
@@ -354,12 +355,12 @@ void ClassIndexTest::documentFollowedThroughTypingUndoNewAndOpen() {
     QCOMPARE(namesOf(document), (QStringList{"Start 1/0", "Typed 0/1"}));
 
     answerer.queue(ModalAnswerer::press(QMessageBox::Yes));
-    KYVProgram->ui.New1->trigger();
+    control<QAction>("New1")->trigger();
     QTRY_VERIFY(document.isCurrent());
     QCOMPARE(namesOf(document), QStringList{"Start 1/0"});
 
     answerer.queue(ModalAnswerer::chooseFile(env.path(QStringLiteral("Other.cpp"))));
-    KYVProgram->ui.Open1->trigger();
+    control<QAction>("Open1")->trigger();
     QTRY_VERIFY(document.isCurrent());
     QCOMPARE(namesOf(document), QStringList{"Other 1/0"});
 }

@@ -15,6 +15,7 @@
 #include "platform/editor/referencelistreader.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
     return editingCode()->SendScintilla(message, wParam, lParam);
 }
 CodeChecks* checks() {
-    return KYVProgram->codeChecks;
+    return control<CodeChecks>("codeChecks");
 }
 
 // Starts the program on `document` with the bundled reference lists, and waits until the
@@ -43,7 +44,7 @@ void start(const TestEnvironment& env, const QByteArray& document) {
     initialiseApplication();
     createWindowSet();
     QVERIFY(QTest::qWaitForWindowExposed(KYVProgram));
-    QTRY_VERIFY(KYVProgram->referenceLists->isDone() && checks()->isIdle());
+    QTRY_VERIFY(control<ReferenceListReader>("referenceLists")->isDone() && checks()->isIdle());
 }
 
 // The marks in place, as "E|W position length message".
@@ -124,7 +125,7 @@ void CodeChecksTest::marksInTheEditor() {
         const auto* tips = editingCode()->findChild<DwellTips*>();
         QVERIFY(tips->tipAt(mark.position).startsWith(mark.message));
     }
-    KYVProgram->ui.Checkinclasses1->trigger();
+    control<QAction>("Checkinclasses1")->trigger();
     QCOMPARE(answerer.seenTexts(),
              QStringList{QStringLiteral("You have %1 opening brackets for %2 closing brackets.")
                              .arg(document.count('{'))
@@ -138,7 +139,7 @@ void CodeChecksTest::marksFollowEditsAndAreCheckedAgain() {
     ModalAnswerer answerer;
     start(env, "class A {\n}\n");
     QCOMPARE(marks(), QStringList{"E 10 1 A class block ends with };"});
-    PlainTextPane* editing = KYVProgram->ui.editingtext;
+    PlainTextPane* editing = control<PlainTextPane>("editingtext");
     editing->setFocus();
     send(Sci::SCI_GOTOPOS, 0);
     QTest::keyClicks(editingCode(), QStringLiteral("// x"));
@@ -154,7 +155,7 @@ void CodeChecksTest::marksFollowEditsAndAreCheckedAgain() {
                                   "document or of the reference lists."});
     // New puts the template back: checked at once, without a pause.
     answerer.queue(ModalAnswerer::press(QMessageBox::Yes));
-    KYVProgram->ui.New1->trigger();
+    control<QAction>("New1")->trigger();
     QTRY_VERIFY(checks()->isIdle());
     QCOMPARE(marks(), QStringList{"E 10 1 A class block ends with };"});
 }
@@ -213,9 +214,9 @@ void CodeChecksTest::randomEditsMarkedAsReadAfresh() {
 
     // The text read afresh, with the same lists, its faults filled in as the marks are: a
     // later one over an earlier one where they meet.
-    const QByteArray text = KYVProgram->ui.editingtext->text().toUtf8();
+    const QByteArray text = control<PlainTextPane>("editingtext")->text().toUtf8();
     QStringList names;
-    const ClassIndex& index = KYVProgram->classIndex->index();
+    const ClassIndex& index = control<EditorClassIndex>("classIndex")->index();
     for (int list = 0; list < index.listCount(); ++list)
         names.append(index.listName(list));
     const ListSnapshot lists(index.lists(), names);
@@ -256,7 +257,7 @@ void CodeChecksTest::textStaysWhereItIsAsMarksComeAndGo() {
     const long x = send(Sci::SCI_POINTXFROMPOSITION, 0, 0);
     const long width = marginWidth(CodeChecks::kMarkMargin);
     QVERIFY(width > 0);
-    KYVProgram->ui.editingtext->setFocus();
+    control<PlainTextPane>("editingtext")->setFocus();
     send(Sci::SCI_GOTOPOS, 11);
     QTest::keyClick(editingCode(), Qt::Key_Backspace); // the ; goes: a fault
     QTRY_VERIFY(checks()->isIdle());
@@ -297,7 +298,7 @@ void CodeChecksTest::stepThroughMarks() {
     ModalAnswerer answerer;
     start(env, "class A : Xx {};\nclass B {\n}\nclass C;\n");
     QCOMPARE(marks().size(), 3); // at 10, 27 and 35
-    KYVProgram->ui.editingtext->setFocus();
+    control<PlainTextPane>("editingtext")->setFocus();
     send(Sci::SCI_GOTOPOS, 12);
     QList<long> visited;
     for (int i = 0; i < 4; ++i) {
@@ -316,7 +317,7 @@ void CodeChecksTest::stepThroughMarks() {
     // The caret moved on: the tip goes.
     QTest::keyClick(editingCode(), Qt::Key_Right);
     QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
-    QCOMPARE(KYVProgram->ui.editingtext->text(),
+    QCOMPARE(control<PlainTextPane>("editingtext")->text(),
              QStringLiteral("class A : Xx {};\nclass B {\n}\nclass C;\n"));
 }
 
@@ -333,7 +334,7 @@ void CodeChecksTest::foldAClassBlock() {
     QVERIFY(send(Sci::SCI_GETFOLDLEVEL, 2) & Sci::SC_FOLDLEVELHEADERFLAG);
     QVERIFY(!(send(Sci::SCI_GETFOLDLEVEL, 6) & Sci::SC_FOLDLEVELHEADERFLAG)); // class Last;
     QCOMPARE(send(Sci::SCI_GETLASTCHILD, 0, -1), 5L);
-    const QString text = KYVProgram->ui.editingtext->text();
+    const QString text = control<PlainTextPane>("editingtext")->text();
 
     // A click on the fold margin beside the class line.
     const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0, 0)) + 4;
@@ -346,11 +347,11 @@ void CodeChecksTest::foldAClassBlock() {
     for (long line = 1; line <= 5; ++line)
         QVERIFY(!send(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)));
     QVERIFY(send(Sci::SCI_GETLINEVISIBLE, 6));
-    QCOMPARE(KYVProgram->ui.editingtext->text(), text);
-    QCOMPARE(KYVProgram->ui.editingtext->textLength(), text.size());
+    QCOMPARE(control<PlainTextPane>("editingtext")->text(), text);
+    QCOMPARE(control<PlainTextPane>("editingtext")->textLength(), text.size());
     QTest::mouseClick(editingCode()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     QTRY_VERIFY(send(Sci::SCI_GETLINEVISIBLE, 3));
-    QCOMPARE(KYVProgram->ui.editingtext->text(), text);
+    QCOMPARE(control<PlainTextPane>("editingtext")->text(), text);
 }
 
 // A document too big to colour has no lexer, and so no folding either.
@@ -360,8 +361,8 @@ void CodeChecksTest::noFoldingAboveTheColouringLimit() {
     start(env, "class A {};\n");
     QVERIFY(marginWidth(PlainTextPane::kFoldMargin) > 0);
     const QString line = QStringLiteral("class Item : Base {};\n");
-    KYVProgram->ui.editingtext->setText(
-        line.repeated(int(PlainTextPane::kColouringLimit / line.size()) + 1));
+    control<PlainTextPane>("editingtext")
+        ->setText(line.repeated(int(PlainTextPane::kColouringLimit / line.size()) + 1));
     QCOMPARE(marginWidth(PlainTextPane::kFoldMargin), 0L);
 }
 

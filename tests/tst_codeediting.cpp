@@ -7,6 +7,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -278,9 +279,9 @@ void CodeEditingTest::fixedWidthFont() {
     QCOMPARE(columns[1], columns[0]);
     QCOMPARE(columns[2], columns[0]);
     // The find bar and the rest of the window keep the window's font.
-    QCOMPARE(QFontInfo(KYVProgram->findBar->font()).family(),
+    QCOMPARE(QFontInfo(control<FindBar>("findBar")->font()).family(),
              QFontInfo(KYVProgram->font()).family());
-    QVERIFY(!QFontInfo(KYVProgram->findBar->font()).fixedPitch() ||
+    QVERIFY(!QFontInfo(control<FindBar>("findBar")->font()).fixedPitch() ||
             QFontInfo(KYVProgram->font()).fixedPitch());
 }
 

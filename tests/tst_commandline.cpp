@@ -7,10 +7,12 @@
 #include "program/commandline.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,11 +48,11 @@ Run runWithoutDisplay(const QStringList& arguments, const QString& outputFile = 
 }
 
 QString currentPath() {
-    return KYVProgram->ui.saveloadbox->text();
+    return control<QLineEdit>("saveloadbox")->text();
 }
 
 QString paneText() {
-    return KYVProgram->ui.editingtext->text();
+    return control<PlainTextPane>("editingtext")->text();
 }
 
 // The start document New restores, as the hidden memo keeps it.

@@ -11,7 +11,9 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windows/aboutwindow.h"
+#include "workspace/workspacearea.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -24,7 +26,7 @@ namespace {
 using Sci = QsciScintillaBase;
 
 QsciScintilla* code() {
-    return KYVProgram->ui.editingtext->codeEditor();
+    return control<PlainTextPane>("editingtext")->codeEditor();
 }
 long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
     return code()->SendScintilla(message, wParam, lParam);
@@ -41,8 +43,8 @@ void start(const TestEnvironment& env, const QByteArray& document) {
     initialiseApplication();
     createWindowSet();
     QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
-    QTRY_VERIFY(KYVProgram->referenceLists->isDone());
-    KYVProgram->ui.editingtext->setFocus();
+    QTRY_VERIFY(control<ReferenceListReader>("referenceLists")->isDone());
+    control<PlainTextPane>("editingtext")->setFocus();
 }
 
 // The list as the editor shows it. A list the editor closed goes once the program is back
@@ -64,7 +66,7 @@ QStringList shownItems() {
 
 // The editing pane's text as the editor holds it.
 QString documentText() {
-    return KYVProgram->ui.editingtext->text();
+    return control<PlainTextPane>("editingtext")->text();
 }
 
 // Puts the caret at the end and types `text` with real keys.
@@ -78,13 +80,13 @@ bool listShown() {
 }
 
 ClassLookup* lookup() {
-    return KYVProgram->ui.editingtext->findChild<ClassLookup*>();
+    return control<PlainTextPane>("editingtext")->findChild<ClassLookup*>();
 }
 
 // The reference pane in front of the others.
 QString frontReferencePane() {
     QString front;
-    for (QObject* child : KYVProgram->ui.centralwidget->children())
+    for (QObject* child : control<WorkspaceArea>("centralwidget")->children())
         if (const PaneRow* row = paneByControl(child->objectName().toLatin1().constData());
             row && row->dataFile)
             front = child->objectName();
@@ -93,7 +95,7 @@ QString frontReferencePane() {
 
 // The byte position of the first `what` in the document, plus `offset`.
 long positionOf(const QByteArray& what, long offset = 0) {
-    return long(KYVProgram->ui.editingtext->text().toUtf8().indexOf(what)) + offset;
+    return long(control<PlainTextPane>("editingtext")->text().toUtf8().indexOf(what)) + offset;
 }
 
 } // namespace
@@ -265,7 +267,7 @@ void CompletionTest::longListsGivenAgainAsTheAuthorTypes() {
     env.writeSmallData();
     start(env, "");
     KYVProgram->paneByTabIndex(6)->setText(QString::fromLatin1(names));
-    QTRY_VERIFY(KYVProgram->referenceLists->isDone());
+    QTRY_VERIFY(control<ReferenceListReader>("referenceLists")->isDone());
     typeAtEnd(QStringLiteral("x = Cr"));
     QCOMPARE(shownItems().size(), ClassCompletion::kListLimit);
     QCOMPARE(shownItems().constFirst(), QStringLiteral("Crate000"));
@@ -326,14 +328,14 @@ void CompletionTest::tipGoesWithTheMouseAndTheWindow() {
     const long at = long(documentText().indexOf(QStringLiteral("BulletBase"))) + 3;
     const QPoint point(int(send(Sci::SCI_POINTXFROMPOSITION, 0, at)),
                        int(send(Sci::SCI_POINTYFROMPOSITION, 0, at)) + 4);
-    QWidget* elsewhere = KYVProgram->ui.PageControl1;
+    QWidget* elsewhere = control<TabStrip>("PageControl1");
     QTest::mouseMove(code()->viewport(), point);
     QTRY_VERIFY(send(Sci::SCI_CALLTIPACTIVE));
     QTest::mouseMove(elsewhere, elsewhere->rect().center());
     QTRY_VERIFY(!send(Sci::SCI_CALLTIPACTIVE));
 
     // The focus elsewhere in the window, the tip up, then another window active.
-    KYVProgram->ui.ammobox->setFocus();
+    control<RichTextPane>("ammobox")->setFocus();
     QTest::mouseMove(code()->viewport(), point + QPoint(1, 0));
     QTRY_VERIFY(send(Sci::SCI_CALLTIPACTIVE));
     Form1->show();
@@ -381,7 +383,7 @@ void CompletionTest::goToDeclaration() {
     }
     QCOMPARE(send(Sci::SCI_GETCURRENTPOS), positionOf("class " + name + " :", 6));
     QCOMPARE(send(Sci::SCI_GETSELECTIONEMPTY), 1L);
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 5); // the tab strip untouched
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), 5); // the tab strip untouched
 }
 
 void CompletionTest::goToListEntry_data() {
@@ -417,7 +419,7 @@ void CompletionTest::goToListEntry() {
         send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(use));
         QTest::keyClick(code(), Qt::Key_F12);
     }
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), tab);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), tab);
     QCOMPARE(frontReferencePane(), pane);
     QCOMPARE(KYVProgram->paneByName(pane)->selectedText(), QString::fromLatin1(name));
 }
@@ -431,7 +433,7 @@ void CompletionTest::nothingToGoTo() {
         send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
         QTest::keyClick(code(), Qt::Key_F12);
         QCOMPARE(send(Sci::SCI_GETCURRENTPOS), at);
-        QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 5);
+        QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), 5);
         QCOMPARE(frontReferencePane(), QStringLiteral("miscbox"));
         QCOMPARE(documentText(), QStringLiteral("x = Nowhere;   \n"));
     }
@@ -441,7 +443,7 @@ void CompletionTest::nothingToGoTo() {
                        int(send(Sci::SCI_POINTYFROMPOSITION, 0, at)) + 4);
     send(Sci::SCI_DOCUMENTEND);
     QTest::mouseClick(code()->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 5);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), 5);
 }
 
 QTEST_MAIN(CompletionTest)

@@ -8,6 +8,7 @@
 #include "platform/files/freememory.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAbstractButton>
@@ -47,11 +48,11 @@ void start() {
 }
 
 PlainTextPane* editingPane() {
-    return KYVProgram->ui.editingtext;
+    return control<PlainTextPane>("editingtext");
 }
 
 QString currentPath() {
-    return KYVProgram->ui.saveloadbox->text();
+    return control<QLineEdit>("saveloadbox")->text();
 }
 
 void trigger(const char* action) {
@@ -258,7 +259,8 @@ void DocumentCommandsTest::namesTheDialogsPropose() {
 
     // Both dialogs offer the same filter, "All Files (*.*)" matching names without a dot
     // too, and complete a bare name with ".cpp".
-    for (QFileDialog* dialog : {KYVProgram->OpenDialog1, KYVProgram->SaveDialog1}) {
+    for (QFileDialog* dialog :
+         {control<QFileDialog>("OpenDialog1"), control<QFileDialog>("SaveDialog1")}) {
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
         QStringList captions;

@@ -7,6 +7,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAccessible>
@@ -310,7 +311,7 @@ void EditingPaneTest::braceHighlight() {
     QTest::keyClicks(editing()->editor(), text.mid(typedAt, 1));
     QCOMPARE(editing()->isColoured(), coloured);
     // The faults marked first: their margin moves the text.
-    QTRY_VERIFY(KYVProgram->codeChecks->isIdle());
+    QTRY_VERIFY(control<CodeChecks>("codeChecks")->isIdle());
 
     const QRect braceCell = characterCell(brace);
     const QRect partnerCell = partner >= 0 ? characterCell(partner) : QRect();

@@ -8,6 +8,7 @@
 #include "platform/richtext/richtextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windows/helpwindow.h"
 #include "workspace/workspacewindow.h"
 
@@ -34,7 +35,7 @@ void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 }
 // Chooses an item of the Edit menu as the user does: the menu opens, then the item.
 void choose(const char* name) {
-    emit KYVProgram->ui.Edit1->aboutToShow();
+    emit control<QMenu>("Edit1")->aboutToShow();
     QAction* item = action(name);
     QVERIFY2(item->isEnabled(), name);
     item->trigger();
@@ -42,7 +43,7 @@ void choose(const char* name) {
 
 // The items of the Edit menu that are enabled, as the menu shows them when it opens.
 QStringList enabledItems() {
-    QMenu* menu = KYVProgram->ui.Edit1;
+    QMenu* menu = control<QMenu>("Edit1");
     emit menu->aboutToShow();
     QStringList enabled;
     for (QAction* item : menu->actions())
@@ -128,7 +129,7 @@ void EditMenuTest::itemsAndKeys() {
         {"ToggleComment1", "Toggle Comment", {QKeySequence(QStringLiteral("Ctrl+/"))}},
         {"QuickFix1", "Quick Fix", {QKeySequence(QStringLiteral("Ctrl+."))}},
     };
-    const QList<QAction*> shown = KYVProgram->ui.Edit1->actions();
+    const QList<QAction*> shown = control<QMenu>("Edit1")->actions();
     QCOMPARE(shown.size(), qsizetype(std::size(items)));
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const Item& item = items[i];

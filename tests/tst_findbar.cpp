@@ -9,6 +9,7 @@
 #include "platform/widgets/floatingwindow.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ namespace {
 using Sci = QsciScintillaBase;
 
 FindBar* bar() {
-    return KYVProgram->findBar;
+    return control<FindBar>("findBar");
 }
 QLineEdit* findText() {
     return bar()->findChild<QLineEdit*>(QStringLiteral("findText"));

@@ -5,6 +5,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -96,9 +97,9 @@ void HelpKeyTest::helpKey() {
     auto* editing = KYVProgram->findChild<PlainTextPane*>(QStringLiteral("editingtext"));
     if (where == QLatin1String("menu bar")) {
         QMenuBar* bar = KYVProgram->menuBar();
-        QAction* tools = KYVProgram->ui.Tools1->menuAction();
+        QAction* tools = control<QMenu>("Tools1")->menuAction();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
-        QTRY_COMPARE(QApplication::activePopupWidget(), KYVProgram->ui.Tools1);
+        QTRY_COMPARE(QApplication::activePopupWidget(), control<QMenu>("Tools1"));
     } else if (where == QLatin1String("pane menu")) {
         QWidget* viewport = editing->editor()->viewport();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),

@@ -13,6 +13,7 @@
 #include "platform/editor/referencelistreader.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAction>
@@ -34,10 +35,10 @@ long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) {
     return editingCode()->SendScintilla(message, wParam, lParam);
 }
 CodeChecks* checks() {
-    return KYVProgram->codeChecks;
+    return control<CodeChecks>("codeChecks");
 }
 QByteArray text() {
-    return KYVProgram->ui.editingtext->text().toUtf8();
+    return control<PlainTextPane>("editingtext")->text().toUtf8();
 }
 
 // Starts the program with the bundled reference lists and waits until they are read.
@@ -47,7 +48,7 @@ void start(const TestEnvironment& env) {
     initialiseApplication();
     createWindowSet();
     QVERIFY(QTest::qWaitForWindowExposed(KYVProgram));
-    QTRY_VERIFY(KYVProgram->referenceLists->isDone());
+    QTRY_VERIFY(control<ReferenceListReader>("referenceLists")->isDone());
 }
 
 // Opens `path` as File, Open does and waits for its marks.
@@ -155,18 +156,18 @@ void LanguageCommandsTest::quickFixFromAMenu() {
     open(env.path(QStringLiteral("Config.cpp")));
     QMenu* shown = KYVProgram->findChild<QMenu*>(menu);
     QVERIFY(shown);
-    QVERIFY(shown->actions().contains(KYVProgram->QuickFix1));
+    QVERIFY(shown->actions().contains(control<QAction>("QuickFix1")));
 
     caretAt(0);
     emit shown->aboutToShow();
-    QVERIFY(!KYVProgram->QuickFix1->isEnabled());
+    QVERIFY(!control<QAction>("QuickFix1")->isEnabled());
     emit shown->aboutToHide();
 
     caretAt(long(document.indexOf("2")));
     emit shown->aboutToShow();
-    QVERIFY(KYVProgram->QuickFix1->isEnabled());
-    QCOMPARE(KYVProgram->QuickFix1->text(), QStringLiteral("Quick Fix: Add ;"));
-    KYVProgram->QuickFix1->trigger();
+    QVERIFY(control<QAction>("QuickFix1")->isEnabled());
+    QCOMPARE(control<QAction>("QuickFix1")->text(), QStringLiteral("Quick Fix: Add ;"));
+    control<QAction>("QuickFix1")->trigger();
     emit shown->aboutToHide();
     QCOMPARE(text(), QByteArray("class A {\n    speed = 2;\n};\n"));
 }
@@ -310,7 +311,7 @@ void LanguageCommandsTest::includedFilesFromTheDocumentsFolder() {
     writeBytes(env.path(QStringLiteral("other/cfgAmmo.hpp")), "class MyBase {};\n");
     writeBytes(env.path(QStringLiteral("other/missing.hpp")), "\n");
     answerer.queue(ModalAnswerer::chooseFile(env.path(QStringLiteral("other/Config.cpp"))));
-    KYVProgram->ui.SaveAs1->trigger();
+    control<QAction>("SaveAs1")->trigger();
     QTRY_VERIFY(checks()->isIdle());
     QTRY_VERIFY(messages().isEmpty());
 }

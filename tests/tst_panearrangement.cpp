@@ -9,6 +9,7 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windows/aboutwindow.h"
 #include "windows/helpwindow.h"
 #include "workspace/workspacearea.h"
@@ -59,7 +60,7 @@ QWidget* viewport(TextPane* p) {
 }
 
 QWidget* area() {
-    return KYVProgram->ui.centralwidget;
+    return control<WorkspaceArea>("centralwidget");
 }
 
 // The reference pane drawn on top in the workspace window (children are kept in stacking
@@ -86,7 +87,7 @@ QRubberBand* outline() {
 }
 
 void selectTab(int index) {
-    TabStrip* strip = KYVProgram->ui.PageControl1;
+    TabStrip* strip = control<TabStrip>("PageControl1");
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(index).center());
 }
 
@@ -145,19 +146,19 @@ private slots:
 
 void PaneArrangementTest::seaTabSelectedWithMiscOnTop() {
     Workspace ws;
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 5);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), 5);
     QCOMPARE(frontReferencePane(), QStringLiteral("miscbox"));
     // Sea is already selected: clicking it is no change of selection.
     selectTab(5);
     QCOMPARE(frontReferencePane(), QStringLiteral("miscbox"));
     selectTab(0);
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 0);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), 0);
     QCOMPARE(frontReferencePane(), QStringLiteral("ammobox"));
     selectTab(5);
     QCOMPARE(frontReferencePane(), QStringLiteral("seabox"));
     // Keyboard selection of the neighbouring tab.
-    KYVProgram->ui.PageControl1->setFocus();
-    QTest::keyClick(KYVProgram->ui.PageControl1, Qt::Key_Right);
+    control<TabStrip>("PageControl1")->setFocus();
+    QTest::keyClick(control<TabStrip>("PageControl1"), Qt::Key_Right);
     QCOMPARE(frontReferencePane(), QStringLiteral("miscbox"));
 }
 
@@ -173,12 +174,12 @@ void PaneArrangementTest::windowsCommandBringsPaneToFront() {
     const PaneRow& row = kPaneTable[tab];
     Workspace ws;
     selectTab(tab == 6 ? 0 : 6); // some other pane on top first
-    const int selected = KYVProgram->ui.PageControl1->currentIndex();
+    const int selected = control<TabStrip>("PageControl1")->currentIndex();
     action(row.windowsCommand)->trigger();
     QCOMPARE(frontReferencePane(), QString::fromLatin1(row.control));
     QVERIFY(pane(row.control)->isVisible());
     // The tab strip's selection is left alone.
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), selected);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), selected);
 }
 
 void PaneArrangementTest::tabStripWrapsIntoRows_data() {
@@ -192,7 +193,7 @@ void PaneArrangementTest::tabStripWrapsIntoRows() {
     QFETCH(QByteArray, sizeCode);
     QFETCH(int, rows);
     Workspace ws(sizeCode);
-    TabStrip* strip = KYVProgram->ui.PageControl1;
+    TabStrip* strip = control<TabStrip>("PageControl1");
     QCOMPARE(strip->rowCount(), rows);
     QCOMPARE(strip->height(), rows * TabStrip::kTabHeight);
     QCOMPARE(strip->geometry().bottom(), area()->height() - 1);
@@ -224,7 +225,7 @@ void PaneArrangementTest::maximiseAndRestore() {
     QTRY_VERIFY(area()->size() != before);
     const QSize maximised = area()->size();
     QVERIFY(maximised.width() > before.width() && maximised.height() > before.height());
-    const int stripTop = KYVProgram->ui.PageControl1->geometry().top();
+    const int stripTop = control<TabStrip>("PageControl1")->geometry().top();
     for (const PaneRow& row : kPaneTable) {
         const QRect r = pane(row.control)->geometry();
         QVERIFY2(r.width() > (row.dataFile ? reference : placed).width() ||
@@ -240,8 +241,8 @@ void PaneArrangementTest::maximiseAndRestore() {
         }
     }
     QVERIFY(editing->geometry().right() < pane("ammobox")->geometry().left());
-    QCOMPARE(KYVProgram->ui.PageControl1->geometry().bottom(), maximised.height() - 1);
-    QCOMPARE(KYVProgram->ui.PageControl1->width(), maximised.width());
+    QCOMPARE(control<TabStrip>("PageControl1")->geometry().bottom(), maximised.height() - 1);
+    QCOMPARE(control<TabStrip>("PageControl1")->width(), maximised.width());
 
     KYVProgram->showNormal();
     QTRY_COMPARE(area()->size(), before);
@@ -249,7 +250,7 @@ void PaneArrangementTest::maximiseAndRestore() {
     for (const PaneRow& row : kPaneTable)
         if (row.dataFile)
             QCOMPARE(pane(row.control)->geometry(), reference);
-    QCOMPARE(KYVProgram->ui.PageControl1->geometry().bottom(), before.height() - 1);
+    QCOMPARE(control<TabStrip>("PageControl1")->geometry().bottom(), before.height() - 1);
 
     // A floating editing pane is no longer the workspace's to place.
     FloatingWindow* window = floatInPlace(rowOf("editingtext"));
@@ -270,7 +271,7 @@ void PaneArrangementTest::splitterDraggedAndKept() {
     QVERIFY(handle);
     QVERIFY(!handle->isVisible()); // none at the window's own size
     KYVProgram->showMaximized();
-    QTRY_VERIFY(KYVProgram->ui.centralwidget->isGrown());
+    QTRY_VERIFY(control<WorkspaceArea>("centralwidget")->isGrown());
     QVERIFY(handle->isVisible());
     QCOMPARE(handle->geometry().left(), editing->geometry().right() + 1);
     QCOMPARE(handle->geometry().right() + 1, pane("miscbox")->geometry().left());
@@ -299,11 +300,11 @@ void PaneArrangementTest::splitterDraggedAndKept() {
     QCOMPARE(editing->width(), from + 60);
 
     KYVProgram->showNormal();
-    QTRY_VERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QTRY_VERIFY(!control<WorkspaceArea>("centralwidget")->isGrown());
     QVERIFY(!handle->isVisible());
     QCOMPARE(editing->geometry(), QRect(0, 0, 325, 512));
     KYVProgram->showMaximized();
-    QTRY_VERIFY(KYVProgram->ui.centralwidget->isGrown());
+    QTRY_VERIFY(control<WorkspaceArea>("centralwidget")->isGrown());
     QCOMPARE(editing->width(), from + 60);
 }
 
@@ -324,7 +325,7 @@ void PaneArrangementTest::grownByTheDesktop() {
     TextPane* editing = pane("editingtext");
     const QSize own = KYVProgram->size();
     const QRect placed = editing->geometry();
-    QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QVERIFY(!control<WorkspaceArea>("centralwidget")->isGrown());
     QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
 
     // Smaller than its size: it stays as it is, nothing laid over anything.
@@ -332,16 +333,16 @@ void PaneArrangementTest::grownByTheDesktop() {
     KYVProgram->resize(own - QSize(30, 30));
     QApplication::processEvents();
     QCOMPARE(KYVProgram->size(), own);
-    QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QVERIFY(!control<WorkspaceArea>("centralwidget")->isGrown());
     QCOMPARE(editing->geometry(), placed);
     QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
     if (sizeCode != "0")
-        QVERIFY(KYVProgram->ui.PageControl1->geometry().top() > editing->geometry().bottom());
+        QVERIFY(control<TabStrip>("PageControl1")->geometry().top() > editing->geometry().bottom());
 
     const QSize larger = own.expandedTo(QSize(778, 557)) + QSize(200, 100);
     KYVProgram->resize(larger);
     QTRY_COMPARE(KYVProgram->size(), larger);
-    QVERIFY(KYVProgram->ui.centralwidget->isGrown());
+    QVERIFY(control<WorkspaceArea>("centralwidget")->isGrown());
     const QRect grownEditing = editing->geometry();
     const QRect grownLand = pane("landbox")->geometry();
     QVERIFY(grownEditing.width() > 325 && grownEditing.height() > 512);
@@ -351,7 +352,7 @@ void PaneArrangementTest::grownByTheDesktop() {
 
     KYVProgram->resize(own);
     QTRY_COMPARE(KYVProgram->size(), own);
-    QVERIFY(!KYVProgram->ui.centralwidget->isGrown());
+    QVERIFY(!control<WorkspaceArea>("centralwidget")->isGrown());
     QCOMPARE(editing->geometry(), placed);
     QCOMPARE(pane("landbox")->geometry(), QRect(328, 0, 449, 513));
 }

@@ -7,11 +7,13 @@
 #include "platform/files/recoverystore.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -32,7 +34,7 @@ void restart() {
 }
 
 QMenu* recentMenu() {
-    return KYVProgram->ui.OpenRecent1;
+    return control<QMenu>("OpenRecent1");
 }
 
 // The paths the Open Recent menu lists, as it opens.
@@ -52,12 +54,12 @@ void chooseRecent(int number) {
 
 void openWithDialog(ModalAnswerer& answerer, const QString& path) {
     answerer.queue(ModalAnswerer::chooseFile(path));
-    KYVProgram->ui.Open1->trigger();
+    control<QAction>("Open1")->trigger();
     QCOMPARE(answerer.pendingAnswers(), 0);
 }
 
 QString documentText() {
-    return KYVProgram->ui.editingtext->text();
+    return control<PlainTextPane>("editingtext")->text();
 }
 
 // Drags `urls` over `target` and drops them there, as the desktop does.
@@ -100,12 +102,12 @@ void RecentFilesTest::listedAcrossARestart() {
     start();
     ModalAnswerer answerer;
     QCOMPARE(listed(), QStringList());
-    QVERIFY(!KYVProgram->ui.ClearRecent1->isEnabled());
+    QVERIFY(!control<QAction>("ClearRecent1")->isEnabled());
     openWithDialog(answerer, env.path(QStringLiteral("first.cpp")));
     openWithDialog(answerer, env.path(QStringLiteral("second.cpp")));
     // Saved under a new name: that one comes first.
     answerer.queue(ModalAnswerer::chooseFile(env.path(QStringLiteral("third.cpp"))));
-    KYVProgram->ui.SaveAs1->trigger();
+    control<QAction>("SaveAs1")->trigger();
     const QStringList expected{env.path(QStringLiteral("third.cpp")),
                                env.path(QStringLiteral("second.cpp")),
                                env.path(QStringLiteral("first.cpp"))};
@@ -113,17 +115,17 @@ void RecentFilesTest::listedAcrossARestart() {
 
     restart();
     QCOMPARE(listed(), expected);
-    QVERIFY(KYVProgram->ui.ClearRecent1->isEnabled());
+    QVERIFY(control<QAction>("ClearRecent1")->isEnabled());
     chooseRecent(3);
     QCOMPARE(documentText(), QStringLiteral("first\n"));
-    QCOMPARE(KYVProgram->ui.saveloadbox->text(), env.path(QStringLiteral("first.cpp")));
+    QCOMPARE(control<QLineEdit>("saveloadbox")->text(), env.path(QStringLiteral("first.cpp")));
     QCOMPARE(listed().first(), env.path(QStringLiteral("first.cpp")));
     // The file: a JSON list in the state folder, beside the recovery copies.
     const QString file = env.stateDir() + QStringLiteral("/kyvwendrake/recent-files.json");
-    QCOMPARE(KYVProgram->recentFiles->file(), file);
+    QCOMPARE(control<RecentFiles>("recentFiles")->file(), file);
     QVERIFY(readBytes(file).startsWith("["));
 
-    KYVProgram->ui.ClearRecent1->trigger();
+    control<QAction>("ClearRecent1")->trigger();
     QCOMPARE(listed(), QStringList());
     restart();
     QCOMPARE(listed(), QStringList());
@@ -190,7 +192,7 @@ void RecentFilesTest::stateFolderThatCannotBeWritten() {
     openWithDialog(answerer, env.path(QStringLiteral("doc.cpp")));
     QCOMPARE(documentText(), QStringLiteral("doc\n"));
     QCOMPARE(listed(), QStringList{env.path(QStringLiteral("doc.cpp"))});
-    KYVProgram->ui.Save1->trigger();
+    control<QAction>("Save1")->trigger();
     QCOMPARE(readBytes(env.path(QStringLiteral("doc.cpp"))), QByteArray("doc\r\n"));
     QCOMPARE(answerer.seenTexts(), QStringList());
     QCOMPARE(readBytes(env.stateDir() + QStringLiteral("/kyvwendrake")),
@@ -207,10 +209,11 @@ void RecentFilesTest::unsavedTextIsKeptFirst() {
     env.writeFile(QStringLiteral("doc.cpp"), "doc\r\n");
     start();
     KYVProgram->openDocument(env.path(QStringLiteral("doc.cpp")));
-    KYVProgram->ui.editingtext->setFocus();
-    QTest::keyClicks(KYVProgram->ui.editingtext->codeEditor(), QStringLiteral("unsaved "));
+    control<PlainTextPane>("editingtext")->setFocus();
+    QTest::keyClicks(control<PlainTextPane>("editingtext")->codeEditor(),
+                     QStringLiteral("unsaved "));
     chooseRecent(1);
-    KYVProgram->recovery->waitForWrites();
+    control<RecoveryStore>("recovery")->waitForWrites();
     const QStringList copies = QDir(env.recoveryDir()).entryList(QDir::Files);
     QCOMPARE(copies.size(), 1);
     QVERIFY(copies.first().endsWith(QStringLiteral(" doc.cpp")));
@@ -227,11 +230,11 @@ void RecentFilesTest::droppedFileOpens() {
     env.writeFile(QStringLiteral("other.cpp"), "other\r\n");
     start();
     ModalAnswerer answerer;
-    QsciScintilla* code = KYVProgram->ui.editingtext->codeEditor();
+    QsciScintilla* code = control<PlainTextPane>("editingtext")->codeEditor();
     // On the editing pane's text: the file opens, its name is not typed in.
     drop(code->viewport(), {QUrl::fromLocalFile(env.path(QStringLiteral("dropped.cpp")))});
     QTRY_COMPARE(documentText(), QStringLiteral("dropped\n"));
-    QCOMPARE(KYVProgram->ui.saveloadbox->text(), env.path(QStringLiteral("dropped.cpp")));
+    QCOMPARE(control<QLineEdit>("saveloadbox")->text(), env.path(QStringLiteral("dropped.cpp")));
     QCOMPARE(listed().first(), env.path(QStringLiteral("dropped.cpp")));
     // On a reference pane: the window takes it.
     drop(KYVProgram->paneByName(QStringLiteral("seabox"))->editor()->viewport(),

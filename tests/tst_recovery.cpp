@@ -6,6 +6,7 @@
 #include "platform/files/recoverystore.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ void start() {
 }
 
 PlainTextPane* editingPane() {
-    return KYVProgram->ui.editingtext;
+    return control<PlainTextPane>("editingtext");
 }
 
 void trigger(const char* action) {
@@ -154,7 +155,7 @@ void RecoveryTest::discardKeepsUnsavedText() {
     }
     QCOMPARE(answerer.seenTexts(), questions);
     QCOMPARE(answerer.pendingAnswers(), 0);
-    KYVProgram->recovery->waitForWrites();
+    control<RecoveryStore>("recovery")->waitForWrites();
 
     const QMap<QString, QByteArray> files = recoveryFiles(env);
     if (copy.isEmpty()) {
@@ -229,7 +230,7 @@ void RecoveryTest::folderThatCannotBeMadeChangesNothing() {
     writeBytes(env.stateDir() + QStringLiteral("/kyvwendrake"), "a file, not a folder");
     ModalAnswerer answerer;
     start();
-    KYVProgram->recovery->setRollingInterval(std::chrono::milliseconds(10));
+    control<RecoveryStore>("recovery")->setRollingInterval(std::chrono::milliseconds(10));
     type(QStringLiteral("typed"));
     QTest::qWait(100); // the rolling copy fails
     answerer.queue(ModalAnswerer::press(QMessageBox::Yes));
@@ -237,7 +238,7 @@ void RecoveryTest::folderThatCannotBeMadeChangesNothing() {
     QCOMPARE(editingPane()->text(), QStringLiteral("class A {\n};\n"));
     type(QStringLiteral("again"));
     QVERIFY(KYVProgram->close());
-    KYVProgram->recovery->waitForWrites();
+    control<RecoveryStore>("recovery")->waitForWrites();
     QCOMPARE(answerer.seenTexts(), QStringList{kNewQuestion});
     QVERIFY(QFileInfo(env.stateDir() + QStringLiteral("/kyvwendrake")).isFile());
 }
@@ -252,7 +253,7 @@ void RecoveryTest::rollingCopyFollowsTyping() {
     start();
     answerer.queue(ModalAnswerer::chooseFile(config));
     trigger("Open1");
-    KYVProgram->recovery->setRollingInterval(std::chrono::milliseconds(50));
+    control<RecoveryStore>("recovery")->setRollingInterval(std::chrono::milliseconds(50));
     using Files = QMap<QString, QByteArray>;
     auto onlyCopy = [&env] {
         const Files files = recoveryFiles(env);
@@ -265,7 +266,7 @@ void RecoveryTest::rollingCopyFollowsTyping() {
     QTRY_COMPARE(onlyCopy(), QByteArray("abase\r\n"));
     // A save leaves nothing unsaved: no copy.
     trigger("Save1");
-    KYVProgram->recovery->waitForWrites();
+    control<RecoveryStore>("recovery")->waitForWrites();
     QCOMPARE(recoveryFiles(env), Files());
 
     // The rolling copy follows later typing, still one file.
@@ -279,7 +280,7 @@ void RecoveryTest::rollingCopyFollowsTyping() {
         QTest::keyClick(editingPane()->editor(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!editingPane()->isModified());
     QVERIFY(KYVProgram->close());
-    KYVProgram->recovery->waitForWrites();
+    control<RecoveryStore>("recovery")->waitForWrites();
     QCOMPARE(recoveryFiles(env), Files());
     QCOMPARE(answerer.seenTexts(), QStringList());
 }

@@ -9,6 +9,7 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -176,7 +177,7 @@ void ReferencePanesTest::onlyThePaneInFrontIsBuiltAtStartUp() {
     }
     QVERIFY(texts[0].contains(QStringLiteral("Entry2999 : EntryBase")));
 
-    TabStrip* strip = KYVProgram->ui.PageControl1;
+    TabStrip* strip = control<TabStrip>("PageControl1");
     for (int tab = 0; tab < 7; ++tab) {
         QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(tab).center());
         QVERIFY(QTest::qWaitFor([&] { return !pane(kReferencePanes[tab])->isBuildPending(); },
@@ -219,7 +220,7 @@ void ReferencePanesTest::lookedUpBeforeItWasShown() {
     const int at = int(land->text().indexOf(QStringLiteral("Entry2500")));
     KYVProgram->showListEntry(3, at, 9);
     QCOMPARE(land->selectedText(), QStringLiteral("Entry2500"));
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), 3);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), 3);
     QVERIFY(QTest::qWaitFor([&] { return caretInView(land); }));
 }
 

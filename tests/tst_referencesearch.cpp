@@ -8,6 +8,8 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
+#include "workspace/workspacearea.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -70,7 +72,7 @@ void pressFindNext() {
 // The reference pane drawn on top of the others in the workspace window.
 QString topReferencePane() {
     QString top;
-    for (QObject* child : KYVProgram->ui.centralwidget->children())
+    for (QObject* child : control<WorkspaceArea>("centralwidget")->children())
         if (qobject_cast<TextPane*>(child) && child->objectName() != QLatin1String("editingtext"))
             top = child->objectName(); // children are kept in stacking order, topmost last
     return top;
@@ -190,16 +192,16 @@ void ReferenceSearchTest::searchCommands() {
     start(env);
     QVERIFY(KYVProgram->searchTarget.isEmpty());
     // Start from another tab, and with the target pane hidden, so that every change shows.
-    KYVProgram->ui.PageControl1->setCurrentIndex(tab == 5 ? 6 : 5);
+    control<TabStrip>("PageControl1")->setCurrentIndex(tab == 5 ? 6 : 5);
     pane("miscbox")->raise();
     if (tab != 6)
         pane("weaponbox")->raise();
     KYVProgram->findChild<TextPane*>(target)->hide();
-    QSignalSpy tabChanges(KYVProgram->ui.PageControl1, &TabStrip::currentChanged);
+    QSignalSpy tabChanges(control<TabStrip>("PageControl1"), &TabStrip::currentChanged);
 
     trigger(action.toLatin1().constData());
     QCOMPARE(KYVProgram->searchTarget, target);
-    QCOMPARE(KYVProgram->ui.PageControl1->currentIndex(), tab);
+    QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), tab);
     QCOMPARE(tabChanges.size(), 0);
     QCOMPARE(topReferencePane(), target);
     QVERIFY(KYVProgram->findChild<TextPane*>(target)->isHidden());
@@ -408,7 +410,7 @@ void ReferenceSearchTest::targetKeptBehindAnotherPane() {
     typeFindText(QStringLiteral("Shell"));
 
     if (frontBy == QLatin1String("tab")) {
-        TabStrip* tabs = KYVProgram->ui.PageControl1;
+        TabStrip* tabs = control<TabStrip>("PageControl1");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         QCOMPARE(tabs->currentIndex(), 1);
     } else {

@@ -7,9 +7,11 @@
 #include "platform/widgets/tabstrip.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windows/aboutwindow.h"
 #include "windows/helpwindow.h"
 #include "windows/preferenceswindow.h"
+#include "workspace/workspacearea.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -55,8 +57,8 @@ QStringList start(ModalAnswerer& answerer) {
 // once start-up has moved the window).
 void verifyDesignSize(const QPoint& topLeft) {
     QCOMPARE(KYVProgram->frameGeometry().topLeft(), topLeft);
-    QCOMPARE(KYVProgram->ui.centralwidget->size(), QSize(778, 536));
-    QCOMPARE(KYVProgram->ui.centralwidget->y(), KYVProgram->menuBar()->height());
+    QCOMPARE(control<WorkspaceArea>("centralwidget")->size(), QSize(778, 536));
+    QCOMPARE(control<WorkspaceArea>("centralwidget")->y(), KYVProgram->menuBar()->height());
 }
 
 } // namespace
@@ -107,7 +109,7 @@ void StartupTest::windowSetAndBundledData() {
              QString::fromUtf8(bundledData(QStringLiteral("template.kyv")))
                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(startDocumentKept(), pane("editingtext")->text());
-    QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
+    QVERIFY(control<QLineEdit>("saveloadbox")->text().isEmpty());
     for (const char* name : kReferencePanes) {
         QVERIFY2(pane(name)->text().size() > 200, name);
         QVERIFY2(!pane(name)->text().contains(QStringLiteral("\\rtf")), name);
@@ -118,11 +120,11 @@ void StartupTest::windowSetAndBundledData() {
     QVERIFY(KYVProgram->searchTarget.isEmpty());
 
     // Tab strip: eight tabs along the bottom, "Sea" selected.
-    const TabStrip* tabs = KYVProgram->ui.PageControl1;
+    const TabStrip* tabs = control<TabStrip>("PageControl1");
     QCOMPARE(controlProperty("PageControl1", "count"), QVariant(8));
     QCOMPARE(tabs->tabText(7), QStringLiteral("Editing Window"));
     QCOMPARE(controlProperty("PageControl1", "currentIndex"), QVariant(5));
-    QCOMPARE(tabs->geometry().bottom(), KYVProgram->ui.centralwidget->height() - 1);
+    QCOMPARE(tabs->geometry().bottom(), control<WorkspaceArea>("centralwidget")->height() - 1);
     QCOMPARE(QApplication::focusWidget(), pane("editingtext")->editor());
 }
 
@@ -151,9 +153,9 @@ void StartupTest::windowSizes() {
         verifyDesignSize(QPoint(1, 1));
     QCOMPARE(pane("editingtext")->pos(), QPoint(0, 0));
     // The tab strip follows the bottom edge; the reference panes keep their place.
-    const QWidget* area = KYVProgram->ui.centralwidget;
-    QCOMPARE(KYVProgram->ui.PageControl1->geometry().bottom(), area->height() - 1);
-    QCOMPARE(KYVProgram->ui.PageControl1->width(), area->width());
+    const QWidget* area = control<WorkspaceArea>("centralwidget");
+    QCOMPARE(control<TabStrip>("PageControl1")->geometry().bottom(), area->height() - 1);
+    QCOMPARE(control<TabStrip>("PageControl1")->width(), area->width());
     QCOMPARE(pane("ammobox")->geometry(), QRect(328, 0, 449, 513));
     QCOMPARE(pane("editingtext")->text(), QStringLiteral("class A {\n};\n"));
 }
@@ -281,7 +283,7 @@ void StartupTest::startDocumentFromPreferences() {
     QCOMPARE(pane("editingtext")->text(), QStringLiteral("class Mine {};\n"));
     QCOMPARE(startDocumentKept(), QStringLiteral("class Mine {};\n"));
     // The start document is not taken as the document's file.
-    QVERIFY(KYVProgram->ui.saveloadbox->text().isEmpty());
+    QVERIFY(control<QLineEdit>("saveloadbox")->text().isEmpty());
 }
 
 // A start document of long lines and many megabytes loads like any other, and the
@@ -401,7 +403,7 @@ void StartupTest::menusAndShortcuts() {
         const bool editing = !row.dataFile;
         if (editing) {
             QVERIFY(menu->actions()[2]->isSeparator());
-            QCOMPARE(menu->actions().constLast(), KYVProgram->QuickFix1);
+            QCOMPARE(menu->actions().constLast(), control<QAction>("QuickFix1"));
         } else {
             QCOMPARE(menu->actions().size(), 2);
         }

@@ -5,6 +5,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/recoverystore.h"
 #include "shell/application.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -17,8 +18,9 @@ int main(int argc, char* argv[]) {
         return 2;
     initialiseApplication();
     createWindowSet();
-    KYVProgram->recovery->setRollingInterval(std::chrono::milliseconds(std::atoi(argv[2])));
-    QTest::keyClicks(KYVProgram->ui.editingtext->editor(), QString::fromUtf8(argv[1]));
+    control<RecoveryStore>("recovery")
+        ->setRollingInterval(std::chrono::milliseconds(std::atoi(argv[2])));
+    QTest::keyClicks(control<PlainTextPane>("editingtext")->editor(), QString::fromUtf8(argv[1]));
     std::puts("typed");
     std::fflush(stdout);
     return app.exec();

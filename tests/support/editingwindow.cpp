@@ -3,6 +3,7 @@
 #include "platform/editor/plaintextpane.h"
 #include "shell/application.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "workspace/workspacewindow.h"
 
 #include <QTest>
@@ -13,11 +14,11 @@ void startEditing(const TestEnvironment& env, const QByteArray& document) {
     initialiseApplication();
     createWindowSet();
     QVERIFY(QTest::qWaitForWindowActive(KYVProgram));
-    KYVProgram->ui.editingtext->setFocus();
+    control<PlainTextPane>("editingtext")->setFocus();
 }
 
 PlainTextPane* editingPane() {
-    return KYVProgram->ui.editingtext;
+    return control<PlainTextPane>("editingtext");
 }
 
 QsciScintilla* editingCode() {
