@@ -16,6 +16,7 @@
 #include "platform/editor/textreplacement.h"
 #include "platform/widgets/gotolinedialog.h"
 #include "tests/support/windowcontrols.h"
+#include "workspace/documentrecovery.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ struct Fixture {
     DocumentFind* find = nullptr;
     EditorClassIndex* classIndex = nullptr;
     CodeChecks* checks = nullptr;
+    DocumentRecovery* recovery = nullptr;
 
     Fixture() {
         window = new TKYVProgram;
@@ -80,6 +82,7 @@ struct Fixture {
         find = bar->documentFind();
         classIndex = control<EditorClassIndex>(window, "classIndex");
         checks = control<CodeChecks>(window, "codeChecks");
+        recovery = control<DocumentRecovery>(window, "documentRecovery");
         pane->setDocument(text);
         settle();
     }
@@ -92,7 +95,7 @@ struct Fixture {
         // The text taken as saved: the rolling recovery copy of an edited text, made some
         // seconds later on the program's own thread, falls in no measured stretch.
         if (pane->isModified())
-            window->textIsClean();
+            recovery->textIsClean();
     }
     QLineEdit* findText() const { return bar->findChild<QLineEdit*>(QStringLiteral("findText")); }
     void setPattern(bool on) {

@@ -1,11 +1,12 @@
-// File menu: New, Open, Save, Save As and Exit.
+// File menu: New, Open, Save, Save As, Clear Recent and Exit.
 
 #include "platform/editor/plaintextpane.h"
 #include "platform/files/bytefingerprint.h"
 #include "platform/files/documentfile.h"
-#include "platform/files/recentfiles.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/textholder.h"
+#include "workspace/documentrecovery.h"
+#include "workspace/recentdocuments.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAbstractItemView>
@@ -66,14 +67,14 @@ void TKYVProgram::New1Click() {
     if (!askConfirmation(
             QStringLiteral("Are you sure? If your present document is not saved please do so.")))
         return;
-    discardingText();
+    m_recovery->discardingText();
     ui.saveloadbox->clear();
     ui.editingtext->setDocument(withFinalLineBreak(ui.Memo1->document()));
-    textIsClean();
+    m_recovery->textIsClean();
 }
 
-QString TKYVProgram::fileDialogFolder() {
-    QStringList files = recentFiles->paths();
+QString TKYVProgram::fileDialogFolder() const {
+    QStringList files = m_recentDocuments->paths();
     if (!ui.saveloadbox->text().isEmpty())
         files.prepend(ui.saveloadbox->text());
     for (const QString& file : std::as_const(files)) {
@@ -103,11 +104,11 @@ void TKYVProgram::openDocument(const QString& path) {
 }
 
 void TKYVProgram::showDocument(const QString& path, const DocumentText& document) {
-    discardingText();
+    m_recovery->discardingText();
     ui.editingtext->setDocument(document);
     ui.saveloadbox->setText(path);
-    textIsClean();
-    noteRecentFile(path);
+    m_recovery->textIsClean();
+    m_recentDocuments->note(path);
 }
 
 void TKYVProgram::Save1Click() {
@@ -116,8 +117,8 @@ void TKYVProgram::Save1Click() {
         SaveAs1Click();
         return;
     }
-    textIsSaved(saveTo(ui.editingtext, path));
-    noteRecentFile(path);
+    m_recovery->textIsSaved(saveTo(ui.editingtext, path));
+    m_recentDocuments->note(path);
 }
 
 void TKYVProgram::SaveAs1Click() {
@@ -132,8 +133,12 @@ void TKYVProgram::SaveAs1Click() {
         !askConfirmation(QStringLiteral("Are you sure you want to overwrite this file?")))
         return;
     ui.saveloadbox->setText(name);
-    textIsSaved(saveTo(ui.editingtext, name));
-    noteRecentFile(name);
+    m_recovery->textIsSaved(saveTo(ui.editingtext, name));
+    m_recentDocuments->note(name);
+}
+
+void TKYVProgram::ClearRecent1Click() {
+    m_recentDocuments->clear();
 }
 
 void TKYVProgram::Exit2Click() {

@@ -1,19 +1,14 @@
 // Edit menu: undo and the clipboard, find and replace in the document, Go to Line and
-// Toggle Comment; and what makes the editing pane an everyday editor: a fixed-width font,
-// line numbers, the find bar and indentation as the author types.
+// Toggle Comment, each item greyed while it cannot act.
 
-#include "platform/editor/findbar.h"
-#include "platform/editor/indentation.h"
 #include "platform/editor/linecomment.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/richtext/richtextpane.h"
-#include "platform/widgets/floatingwindow.h"
-#include "platform/widgets/gotolinedialog.h"
+#include "workspace/everydayediting.h"
 #include "workspace/workspacewindow.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextEdit>
@@ -23,30 +18,9 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The desktop's fixed-width font, `pixels` high.
-QFont fixedWidthFont(int pixels) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
-void TKYVProgram::setUpEditing() {
-    // Text aligned in columns lines up.
-    ui.editingtext->setFont(fixedWidthFont(font().pixelSize()));
-    ui.editingtext->setLineNumbersShown(true);
-    new Indentation(ui.editingtext);
-    findBar = new FindBar(ui.editingtext);
-    // The bar in the window's font, every part of it set, so that none comes from the pane.
-    QFont barFont = font();
-    barFont.setFamily(barFont.family());
-    barFont.setStyleHint(QFont::AnyStyle);
-    barFont.setFixedPitch(false);
-    findBar->setFont(barFont);
-    goToLineDialog = new GoToLineDialog(this);
+void TKYVProgram::setUpEditMenu() {
     ui.Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
@@ -116,11 +90,6 @@ void TKYVProgram::addEditItemsTo(QMenu* popup) {
     });
 }
 
-void TKYVProgram::showEditingPane() {
-    if (ui.editingtext->isHidden())
-        FloatingWindow::showPane(ui.editingtext);
-}
-
 void TKYVProgram::Undo1Click() {
     ui.editingtext->codeEditor()->undo();
     updateEditMenu();
@@ -164,42 +133,23 @@ void TKYVProgram::SelectAll1Click() {
 }
 
 void TKYVProgram::Find1Click() {
-    showEditingPane();
-    findBar->showFind();
+    m_editing->showFind();
 }
 
 void TKYVProgram::FindNext1Click() {
-    showEditingPane();
-    findBar->findNext();
-    if (!findBar->isVisible())
-        ui.editingtext->setFocus();
+    m_editing->findNext();
 }
 
 void TKYVProgram::FindPrevious1Click() {
-    showEditingPane();
-    findBar->findPrevious();
-    if (!findBar->isVisible())
-        ui.editingtext->setFocus();
+    m_editing->findPrevious();
 }
 
 void TKYVProgram::Replace1Click() {
-    showEditingPane();
-    findBar->showReplace();
+    m_editing->showReplace();
 }
 
 void TKYVProgram::GoToLine1Click() {
-    showEditingPane();
-    QsciScintilla* code = ui.editingtext->codeEditor();
-    const long lines = code->SendScintilla(Sci::SCI_GETLINECOUNT);
-    const long current =
-        code->SendScintilla(Sci::SCI_LINEFROMPOSITION, code->SendScintilla(Sci::SCI_GETCURRENTPOS));
-    const qint64 line = goToLineDialog->ask(lines, current + 1);
-    if (line <= 0)
-        return;
-    const long start =
-        code->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-    ui.editingtext->selectBytes(start, start);
-    ui.editingtext->setFocus();
+    m_editing->goToLine();
 }
 
 void TKYVProgram::ToggleComment1Click() {

@@ -1,16 +1,12 @@
-// A file dropped on the workspace window, or on the editing pane wherever it is, opens as
-// File, Open opens it.
+#include "workspace/filedrop.h"
 
-#include "platform/editor/plaintextpane.h"
 #include "platform/widgets/guard.h"
-#include "workspace/workspacewindow.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
-#include <functional>
+#include <QWidget>
 
 namespace {
 
@@ -24,75 +20,33 @@ QString draggedFile(const QMimeData* data) {
     return QString();
 }
 
-// Takes a drag of a file over the editing pane's text, which would otherwise put the file's
-// name in the text.
-class FileDrops : public QObject {
-public:
-    FileDrops(QObject* parent, std::function<void(const QString&)> open)
-        : QObject(parent)
-        , m_open(std::move(open)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QString file = draggedFile(drop->mimeData());
-            if (file.isEmpty())
-                break;
-            drop->acceptProposedAction();
-            if (event->type() == QEvent::Drop)
-                m_open(file);
-            return true;
-        }
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(const QString&)> m_open;
-};
-
-// Opens a dropped file once the drop is over: the dragging program is not kept waiting on
-// an error box.
-void openAfterDrop(TKYVProgram* window, const QString& file) {
-    QTimer::singleShot(0, window, guarded([window, file] { window->openDocument(file); }));
-}
-
 } // namespace
 
-void TKYVProgram::setUpFileDrop() {
-    setAcceptDrops(true);
-    ui.editingtext->codeEditor()->viewport()->installEventFilter(
-        new FileDrops(this, [this](const QString& file) { openAfterDrop(this, file); }));
+FileDrop::FileDrop(QWidget* window, QWidget* text, Open open)
+    : QObject(window)
+    , m_open(std::move(open)) {
+    setObjectName(QStringLiteral("fileDrop"));
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+    text->installEventFilter(this);
 }
 
-void TKYVProgram::dragEnterEvent(QDragEnterEvent* event) {
-    if (draggedFile(event->mimeData()).isEmpty()) {
-        QMainWindow::dragEnterEvent(event);
-        return;
+bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = draggedFile(drop->mimeData());
+        if (file.isEmpty())
+            break;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            QTimer::singleShot(0, this, guarded([this, file] { m_open(file); }));
+        return true;
     }
-    event->acceptProposedAction();
-}
-
-void TKYVProgram::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggedFile(event->mimeData()).isEmpty()) {
-        QMainWindow::dragMoveEvent(event);
-        return;
+    default:
+        break;
     }
-    event->acceptProposedAction();
-}
-
-void TKYVProgram::dropEvent(QDropEvent* event) {
-    const QString file = draggedFile(event->mimeData());
-    if (file.isEmpty()) {
-        QMainWindow::dropEvent(event);
-        return;
-    }
-    event->acceptProposedAction();
-    openAfterDrop(this, file);
+    return QObject::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
-// File, Open Recent: the documents opened or saved last, newest first.
+#include "workspace/recentdocuments.h"
 
+#include "platform/errors/errors.h"
 #include "platform/files/recentfiles.h"
 #include "platform/widgets/guard.h"
-#include "workspace/workspacewindow.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -15,59 +15,67 @@ constexpr int kWidestPath = 480;
 
 } // namespace
 
-void TKYVProgram::setUpRecentFiles() {
-    recentFiles = new RecentFiles(this);
-    recentFiles->setObjectName(QStringLiteral("recentFiles"));
+RecentDocuments::RecentDocuments(QMenu* menu, QAction* clear, Open open, QObject* parent)
+    : QObject(parent)
+    , m_menu(menu)
+    , m_clear(clear)
+    , m_open(std::move(open)) {
+    setObjectName(QStringLiteral("recentDocuments"));
+    m_files = new RecentFiles(this);
+    m_files->setObjectName(QStringLiteral("recentFiles"));
     // Read afresh each time the menu opens: another window of the program may have added.
-    connect(ui.OpenRecent1, &QMenu::aboutToShow, this, [this] { fillOpenRecentMenu(); });
-    fillOpenRecentMenu();
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { fillMenu(); });
+    fillMenu();
 }
 
-void TKYVProgram::fillOpenRecentMenu() {
-    QMenu* menu = ui.OpenRecent1;
-    for (QAction* action : menu->actions()) {
-        if (action != ui.ClearRecent1) {
-            menu->removeAction(action);
+void RecentDocuments::fillMenu() {
+    for (QAction* action : m_menu->actions()) {
+        if (action != m_clear) {
+            m_menu->removeAction(action);
             action->deleteLater();
         }
     }
-    const QStringList listed = recentFiles->existing();
-    const QFontMetrics metrics(menu->font());
+    const QStringList listed = m_files->existing();
+    const QFontMetrics metrics(m_menu->font());
     int number = 0;
     for (const QString& path : listed) {
         ++number;
         QString shown =
             metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, kWidestPath);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number % 10).arg(shown), menu);
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number % 10).arg(shown), m_menu);
         action->setObjectName(QStringLiteral("RecentFile%1").arg(number));
         action->setData(path);
         action->setToolTip(path);
-        connect(action, &QAction::triggered, this, guarded([this, path] { openRecent(path); }));
-        menu->insertAction(ui.ClearRecent1, action);
+        connect(action, &QAction::triggered, this, guarded([this, path] { open(path); }));
+        m_menu->insertAction(m_clear, action);
     }
     if (!listed.isEmpty())
-        menu->insertSeparator(ui.ClearRecent1);
-    ui.ClearRecent1->setEnabled(!recentFiles->paths().isEmpty());
+        m_menu->insertSeparator(m_clear);
+    m_clear->setEnabled(!m_files->paths().isEmpty());
 }
 
-void TKYVProgram::openRecent(const QString& path) {
+void RecentDocuments::open(const QString& path) {
     try {
-        openDocument(path);
+        m_open(path);
     } catch (const FileOpenFailure&) {
         // Gone or unreadable since the menu was filled: named in the error box, and off
         // the list.
-        recentFiles->remove(path);
+        m_files->remove(path);
         throw;
     }
 }
 
-void TKYVProgram::ClearRecent1Click() {
-    recentFiles->clear();
-    fillOpenRecentMenu();
+void RecentDocuments::clear() {
+    m_files->clear();
+    fillMenu();
 }
 
-void TKYVProgram::noteRecentFile(const QString& path) {
+void RecentDocuments::note(const QString& path) {
     // A list that cannot be written goes on in memory for the run.
-    recentFiles->add(path);
+    m_files->add(path);
+}
+
+QStringList RecentDocuments::paths() const {
+    return m_files->paths();
 }

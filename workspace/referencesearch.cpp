@@ -1,4 +1,5 @@
-// Search menu and Find Next: look up a class name in one reference pane at a time.
+// Search menu and Find Next: look up a class name in one reference pane at a time; and a
+// list entry brought forward as the Search menu brings its pane.
 
 #include "platform/errors/errors.h"
 #include "platform/textpane.h"
@@ -22,6 +23,16 @@ void TKYVProgram::bringPaneForward(int tab) {
     // Selecting the tab here does not bring its pane up through PageControl1Change.
     ui.PageControl1->setCurrentIndex(tab);
     paneOf(kPaneTable[tab])->raise();
+}
+
+void TKYVProgram::showListEntry(int list, int position, int length) {
+    const PaneRow* row = paneByTab(list);
+    if (!row || !row->dataFile)
+        return;
+    bringPaneForward(list);
+    TextPane* pane = paneOf(*row);
+    pane->setSelStart(position);
+    pane->setSelLength(length);
 }
 
 void TKYVProgram::FindDialog1Find() {

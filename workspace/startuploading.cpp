@@ -5,6 +5,7 @@
 #include "platform/textpane.h"
 #include "platform/widgets/textholder.h"
 #include "shell/preferences.h"
+#include "workspace/documentrecovery.h"
 #include "workspace/workspacewindow.h"
 
 void TKYVProgram::FormCreate() {
@@ -24,7 +25,7 @@ void TKYVProgram::FormCreate() {
     // in.
     const DocumentText start = readDocument(startDocument);
     ui.editingtext->setDocument(start);
-    textIsClean();
+    m_recovery->textIsClean();
     ui.Memo1->setDocument(start);
 
     for (const PaneRow& row : kPaneTable) {

@@ -12,12 +12,19 @@
 #include "windows/aboutwindow.h"
 #include "windows/helpwindow.h"
 #include "windows/preferenceswindow.h"
+#include "workspace/classknowledge.h"
+#include "workspace/documentrecovery.h"
+#include "workspace/everydayediting.h"
+#include "workspace/filedrop.h"
 #include "workspace/helpkey.h"
+#include "workspace/languagecommands.h"
+#include "workspace/recentdocuments.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -69,14 +76,28 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     setMinimumSize(size());
     move(191, 146);
 
+    PlainTextPane* editing = ui.editingtext;
     // The config language coloured, for documents small enough to colour at once.
-    ui.editingtext->setSyntaxLexer(new ConfigLexer);
-    ui.editingtext->setText(QStringLiteral("editingtext"));
+    editing->setSyntaxLexer(new ConfigLexer);
+    editing->setText(QStringLiteral("editingtext"));
     // Before the class knowledge: a change of the pane's font sets the lexer again, and with
     // it the editor's settings that completion makes its own.
-    setUpEditing();
-    setUpRecovery();
-    setUpClassKnowledge();
+    m_editing = new EverydayEditing(editing, this);
+    setUpEditMenu();
+    m_recovery = new DocumentRecovery(editing, ui.saveloadbox, this);
+    QStringList listNames;
+    QList<TextPane*> referencePanes;
+    for (const PaneRow& row : kPaneTable) {
+        if (!row.dataFile)
+            continue;
+        listNames.append(QString::fromLatin1(row.tabCaption));
+        referencePanes.append(paneOf(row));
+    }
+    auto* knowledge = new ClassKnowledge(editing, referencePanes, listNames, ui.saveloadbox, this);
+    connect(knowledge, &ClassKnowledge::listEntryAsked, this,
+            [this](int list, int position, int length) {
+                runGuarded([&] { showListEntry(list, position, length); });
+            });
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)
             paneOf(row)->setReadOnly(true);
@@ -84,12 +105,11 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     }
     ui.PageControl1->setCurrentIndex(5); // "Sea", while the misc pane lies on top
     ui.centralwidget->setTabStrip(ui.PageControl1);
-    ui.centralwidget->setFloatingPane(ui.editingtext);
-    QList<QWidget*> referencePanes;
-    for (const PaneRow& row : kPaneTable)
-        if (row.dataFile)
-            referencePanes.append(paneOf(row));
-    ui.centralwidget->setReferencePanes(referencePanes);
+    ui.centralwidget->setFloatingPane(editing);
+    QList<QWidget*> referenceWidgets;
+    for (TextPane* pane : std::as_const(referencePanes))
+        referenceWidgets.append(pane);
+    ui.centralwidget->setReferencePanes(referenceWidgets);
     ui.Memo1->hide();
     ui.saveloadbox->hide();
 
@@ -103,18 +123,20 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     FindDialog1 = new FindDialog(this);
     FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
 
-    setUpRecentFiles();
-    setUpFileDrop();
+    const auto open = [this](const QString& path) { openDocument(path); };
+    m_recentDocuments = new RecentDocuments(ui.OpenRecent1, ui.ClearRecent1, open, this);
+    new FileDrop(this, editing->codeEditor()->viewport(), open);
     buildPopupMenus();
     wireMenus();
-    setUpLanguageCommands();
+    auto* commands = new LanguageCommands(editing, knowledge->checks(), this);
+    commands->addTo(ui.Edit1, ui.GoToLine1, editing->popupMenu());
     // F1 in an open menu, the menu bar's or a pane's, shows the application help file.
     auto* helpKey = new HelpKey(this);
     for (QMenu* menu : ui.MainMenu1->findChildren<QMenu*>())
         helpKey->watch(menu);
     for (QMenu* menu : m_popups)
         helpKey->watch(menu);
-    ui.editingtext->setFocus();
+    editing->setFocus();
 }
 
 TKYVProgram::~TKYVProgram() {
@@ -163,6 +185,11 @@ void TKYVProgram::showEvent(QShowEvent* event) {
     // one asked for.
     applyOuterSize();
     m_outerSize.reset();
+}
+
+void TKYVProgram::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    m_recovery->windowClosing();
 }
 
 void TKYVProgram::buildPopupMenus() {
