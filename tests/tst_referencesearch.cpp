@@ -190,7 +190,7 @@ void ReferenceSearchTest::searchCommands() {
     TestEnvironment env;
     ModalAnswerer answerer;
     start(env);
-    QVERIFY(KYVProgram->searchTarget.isEmpty());
+    QVERIFY(KYVProgram->searchTarget().isEmpty());
     // Start from another tab, and with the target pane hidden, so that every change shows.
     control<TabStrip>("PageControl1")->setCurrentIndex(tab == 5 ? 6 : 5);
     pane("miscbox")->raise();
@@ -200,7 +200,7 @@ void ReferenceSearchTest::searchCommands() {
     QSignalSpy tabChanges(control<TabStrip>("PageControl1"), &TabStrip::currentChanged);
 
     trigger(action.toLatin1().constData());
-    QCOMPARE(KYVProgram->searchTarget, target);
+    QCOMPARE(KYVProgram->searchTarget(), target);
     QCOMPARE(control<TabStrip>("PageControl1")->currentIndex(), tab);
     QCOMPARE(tabChanges.size(), 0);
     QCOMPARE(topReferencePane(), target);
@@ -212,7 +212,7 @@ void ReferenceSearchTest::searchCommands() {
     // The target stays set once the dialog is closed.
     dialogChild<QPushButton>("cancelButton")->click();
     QVERIFY(!dialog()->isVisible());
-    QCOMPARE(KYVProgram->searchTarget, target);
+    QCOMPARE(KYVProgram->searchTarget(), target);
     QVERIFY(answerer.seen.isEmpty());
 }
 
@@ -375,7 +375,7 @@ void ReferenceSearchTest::dialogPosition() {
     trigger("findair");
     QCOMPARE(dialog()->frameGeometry().topLeft(), QPoint(612, 333));
     QTRY_COMPARE(QApplication::activeWindow(), dialog());
-    QCOMPARE(KYVProgram->searchTarget, QStringLiteral("airbox"));
+    QCOMPARE(KYVProgram->searchTarget(), QStringLiteral("airbox"));
 
     if (closeBy == QLatin1String("Cancel"))
         QTest::mouseClick(dialogChild<QPushButton>("cancelButton"), Qt::LeftButton);
@@ -419,7 +419,7 @@ void ReferenceSearchTest::targetKeptBehindAnotherPane() {
     QCOMPARE(topReferencePane(), QStringLiteral("weaponbox"));
 
     pressFindNext();
-    QCOMPARE(KYVProgram->searchTarget, QStringLiteral("ammobox"));
+    QCOMPARE(KYVProgram->searchTarget(), QStringLiteral("ammobox"));
     QCOMPARE(selection(pane("ammobox")), qMakePair(20, 5));
     QCOMPARE(selection(pane("weaponbox")), qMakePair(0, 0));
     QCOMPARE(topReferencePane(), QStringLiteral("weaponbox"));

@@ -117,7 +117,7 @@ void StartupTest::windowSetAndBundledData() {
     }
     QVERIFY(!pane("editingtext")->isReadOnly());
     QVERIFY(!Form2->ui.RichEdit1->text().isEmpty());
-    QVERIFY(KYVProgram->searchTarget.isEmpty());
+    QVERIFY(KYVProgram->searchTarget().isEmpty());
 
     // Tab strip: eight tabs along the bottom, "Sea" selected.
     const TabStrip* tabs = control<TabStrip>("PageControl1");

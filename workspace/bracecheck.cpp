@@ -2,11 +2,12 @@
 
 #include "platform/editor/plaintextpane.h"
 #include "platform/widgets/messageboxes.h"
+#include "ui_workspacewindow.h"
 #include "workspace/bracecount.h"
 #include "workspace/workspacewindow.h"
 
 void TKYVProgram::Checkinclasses1Click() {
-    PlainTextPane* pane = ui.editingtext;
+    PlainTextPane* pane = ui->editingtext;
     // Counted in the editor's own buffer, as it lies in memory: nothing is copied.
     const auto [first, second] = pane->utf8Pieces();
     if (first.isEmpty() && second.isEmpty())

@@ -5,6 +5,7 @@
 #include "platform/files/documentfile.h"
 #include "platform/widgets/messageboxes.h"
 #include "platform/widgets/textholder.h"
+#include "ui_workspacewindow.h"
 #include "workspace/documentrecovery.h"
 #include "workspace/recentdocuments.h"
 #include "workspace/workspacewindow.h"
@@ -68,15 +69,15 @@ void TKYVProgram::New1Click() {
             QStringLiteral("Are you sure? If your present document is not saved please do so.")))
         return;
     m_recovery->discardingText();
-    ui.saveloadbox->clear();
-    ui.editingtext->setDocument(withFinalLineBreak(ui.Memo1->document()));
+    ui->saveloadbox->clear();
+    ui->editingtext->setDocument(withFinalLineBreak(ui->Memo1->document()));
     m_recovery->textIsClean();
 }
 
 QString TKYVProgram::fileDialogFolder() const {
     QStringList files = m_recentDocuments->paths();
-    if (!ui.saveloadbox->text().isEmpty())
-        files.prepend(ui.saveloadbox->text());
+    if (!ui->saveloadbox->text().isEmpty())
+        files.prepend(ui->saveloadbox->text());
     for (const QString& file : std::as_const(files)) {
         const QString folder = QFileInfo(file).absolutePath();
         if (QFileInfo(folder).isDir())
@@ -105,19 +106,19 @@ void TKYVProgram::openDocument(const QString& path) {
 
 void TKYVProgram::showDocument(const QString& path, const DocumentText& document) {
     m_recovery->discardingText();
-    ui.editingtext->setDocument(document);
-    ui.saveloadbox->setText(path);
+    ui->editingtext->setDocument(document);
+    ui->saveloadbox->setText(path);
     m_recovery->textIsClean();
     m_recentDocuments->note(path);
 }
 
 void TKYVProgram::Save1Click() {
-    const QString path = ui.saveloadbox->text();
+    const QString path = ui->saveloadbox->text();
     if (path.isEmpty()) {
         SaveAs1Click();
         return;
     }
-    m_recovery->textIsSaved(saveTo(ui.editingtext, path));
+    m_recovery->textIsSaved(saveTo(ui->editingtext, path));
     m_recentDocuments->note(path);
 }
 
@@ -125,15 +126,15 @@ void TKYVProgram::SaveAs1Click() {
     if (const QString folder = fileDialogFolder(); !folder.isEmpty())
         SaveDialog1->setDirectory(folder);
     // The document's own name; none for a document that has never been saved.
-    setDialogFileName(SaveDialog1, QFileInfo(ui.saveloadbox->text()).fileName());
+    setDialogFileName(SaveDialog1, QFileInfo(ui->saveloadbox->text()).fileName());
     const QString name = runFileDialog(SaveDialog1);
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name) &&
         !askConfirmation(QStringLiteral("Are you sure you want to overwrite this file?")))
         return;
-    ui.saveloadbox->setText(name);
-    m_recovery->textIsSaved(saveTo(ui.editingtext, name));
+    ui->saveloadbox->setText(name);
+    m_recovery->textIsSaved(saveTo(ui->editingtext, name));
     m_recentDocuments->note(name);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/editor/linecomment.h"
 #include "platform/editor/plaintextpane.h"
 #include "platform/richtext/richtextpane.h"
+#include "ui_workspacewindow.h"
 #include "workspace/everydayediting.h"
 #include "workspace/workspacewindow.h"
 
@@ -21,10 +22,10 @@ using Sci = QsciScintillaBase;
 } // namespace
 
 void TKYVProgram::setUpEditMenu() {
-    ui.Redo1->setShortcuts(
+    ui->Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
-    m_editTarget = ui.editingtext;
+    m_editTarget = ui->editingtext;
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (QWidget* w = now; w; w = w->parentWidget()) {
             if (auto* pane = qobject_cast<TextPane*>(w)) {
@@ -35,8 +36,8 @@ void TKYVProgram::setUpEditMenu() {
         }
         updateEditMenu();
     });
-    connect(ui.Edit1, &QMenu::aboutToShow, this, [this] { updateEditMenu(true); });
-    connect(ui.editingtext->codeEditor(), &QsciScintillaBase::SCN_UPDATEUI, this,
+    connect(ui->Edit1, &QMenu::aboutToShow, this, [this] { updateEditMenu(true); });
+    connect(ui->editingtext->codeEditor(), &QsciScintillaBase::SCN_UPDATEUI, this,
             [this] { updateEditMenu(); });
     for (const PaneRow& row : kPaneTable) {
         if (auto* rich = qobject_cast<RichTextPane*>(paneOf(row)))
@@ -47,19 +48,19 @@ void TKYVProgram::setUpEditMenu() {
 }
 
 TextPane* TKYVProgram::editTarget() const {
-    return m_editTarget ? m_editTarget.data() : ui.editingtext;
+    return m_editTarget ? m_editTarget.data() : ui->editingtext;
 }
 
 void TKYVProgram::updateEditMenu(bool askClipboard) {
     TextPane* target = editTarget();
-    QsciScintilla* code = ui.editingtext->codeEditor();
-    const bool document = !ui.editingtext->isReadOnly();
-    const bool editing = target == ui.editingtext && document;
-    ui.Undo1->setEnabled(editing && code->isUndoAvailable());
-    ui.Redo1->setEnabled(editing && code->isRedoAvailable());
-    ui.Cut1->setEnabled(editing && code->hasSelectedText());
-    ui.Copy1->setEnabled(target == ui.editingtext ? code->hasSelectedText()
-                                                  : target->selLength() > 0);
+    QsciScintilla* code = ui->editingtext->codeEditor();
+    const bool document = !ui->editingtext->isReadOnly();
+    const bool editing = target == ui->editingtext && document;
+    ui->Undo1->setEnabled(editing && code->isUndoAvailable());
+    ui->Redo1->setEnabled(editing && code->isRedoAvailable());
+    ui->Cut1->setEnabled(editing && code->hasSelectedText());
+    ui->Copy1->setEnabled(target == ui->editingtext ? code->hasSelectedText()
+                                                    : target->selLength() > 0);
     bool paste = editing;
     // Asked only as the menu opens: a key asks nothing of the clipboard, and pasting
     // nothing does nothing.
@@ -67,48 +68,48 @@ void TKYVProgram::updateEditMenu(bool askClipboard) {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         paste = data && data->hasText();
     }
-    ui.Paste1->setEnabled(paste);
+    ui->Paste1->setEnabled(paste);
     const auto* rich = qobject_cast<RichTextPane*>(target);
-    ui.SelectAll1->setEnabled(target == ui.editingtext
-                                  ? code->SendScintilla(Sci::SCI_GETLENGTH) > 0
-                                  : (rich && rich->isBuildPending()) || target->textLength() > 0);
-    ui.Replace1->setEnabled(document);
-    ui.ToggleComment1->setEnabled(editing);
+    ui->SelectAll1->setEnabled(target == ui->editingtext
+                                   ? code->SendScintilla(Sci::SCI_GETLENGTH) > 0
+                                   : (rich && rich->isBuildPending()) || target->textLength() > 0);
+    ui->Replace1->setEnabled(document);
+    ui->ToggleComment1->setEnabled(editing);
 }
 
 void TKYVProgram::addEditItemsTo(QMenu* popup) {
     popup->addSeparator();
-    popup->addActions({ui.Undo1, ui.Redo1});
+    popup->addActions({ui->Undo1, ui->Redo1});
     popup->addSeparator();
-    popup->addActions({ui.Cut1, ui.Copy1, ui.Paste1, ui.SelectAll1});
+    popup->addActions({ui->Cut1, ui->Copy1, ui->Paste1, ui->SelectAll1});
     popup->addSeparator();
-    popup->addAction(ui.ToggleComment1);
+    popup->addAction(ui->ToggleComment1);
     // The menu opens over the editing pane, which its items then act on.
     connect(popup, &QMenu::aboutToShow, this, [this] {
-        m_editTarget = ui.editingtext;
+        m_editTarget = ui->editingtext;
         updateEditMenu(true);
     });
 }
 
 void TKYVProgram::Undo1Click() {
-    ui.editingtext->codeEditor()->undo();
+    ui->editingtext->codeEditor()->undo();
     updateEditMenu();
 }
 
 void TKYVProgram::Redo1Click() {
-    ui.editingtext->codeEditor()->redo();
+    ui->editingtext->codeEditor()->redo();
     updateEditMenu();
 }
 
 void TKYVProgram::Cut1Click() {
-    ui.editingtext->codeEditor()->cut();
+    ui->editingtext->codeEditor()->cut();
     updateEditMenu();
 }
 
 void TKYVProgram::Copy1Click() {
     TextPane* target = editTarget();
-    if (target == ui.editingtext) {
-        ui.editingtext->codeEditor()->copy();
+    if (target == ui->editingtext) {
+        ui->editingtext->codeEditor()->copy();
         return;
     }
     const QString selected = target->selectedText();
@@ -117,14 +118,14 @@ void TKYVProgram::Copy1Click() {
 }
 
 void TKYVProgram::Paste1Click() {
-    ui.editingtext->codeEditor()->paste();
+    ui->editingtext->codeEditor()->paste();
     updateEditMenu();
 }
 
 void TKYVProgram::SelectAll1Click() {
     TextPane* target = editTarget();
-    if (target == ui.editingtext) {
-        ui.editingtext->codeEditor()->selectAll();
+    if (target == ui->editingtext) {
+        ui->editingtext->codeEditor()->selectAll();
     } else if (auto* rich = qobject_cast<RichTextPane*>(target)) {
         rich->build();
         rich->richEditor()->selectAll();
@@ -153,6 +154,6 @@ void TKYVProgram::GoToLine1Click() {
 }
 
 void TKYVProgram::ToggleComment1Click() {
-    toggleLineComment(ui.editingtext->codeEditor());
+    toggleLineComment(ui->editingtext->codeEditor());
     updateEditMenu();
 }

@@ -5,6 +5,7 @@
 #include "platform/widgets/guard.h"
 #include "platform/widgets/panemover.h"
 #include "platform/widgets/tabstrip.h"
+#include "ui_workspacewindow.h"
 #include "workspace/workspacewindow.h"
 
 #include <QAbstractScrollArea>
@@ -12,7 +13,7 @@
 // Bringing a floating pane to the front has no visible effect: it is the only widget of
 // its floating window, which stays where it is in the stacking order.
 void TKYVProgram::PageControl1Change() {
-    if (TextPane* pane = paneByTabIndex(ui.PageControl1->currentIndex()))
+    if (TextPane* pane = paneByTabIndex(ui->PageControl1->currentIndex()))
         pane->raise();
 }
 

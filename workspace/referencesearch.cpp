@@ -5,11 +5,12 @@
 #include "platform/textpane.h"
 #include "platform/widgets/finddialog.h"
 #include "platform/widgets/tabstrip.h"
+#include "ui_workspacewindow.h"
 #include "workspace/workspacewindow.h"
 
 void TKYVProgram::startSearch(int tab) {
     const PaneRow& row = kPaneTable[tab];
-    searchTarget = QString::fromLatin1(row.control);
+    m_searchTarget = QString::fromLatin1(row.control);
     // A closed dialog opens at 400, 200; an open one stays where the user left it.
     if (!FindDialog1->isVisible())
         FindDialog1->move(400, 200);
@@ -21,7 +22,7 @@ void TKYVProgram::startSearch(int tab) {
 
 void TKYVProgram::bringPaneForward(int tab) {
     // Selecting the tab here does not bring its pane up through PageControl1Change.
-    ui.PageControl1->setCurrentIndex(tab);
+    ui->PageControl1->setCurrentIndex(tab);
     paneOf(kPaneTable[tab])->raise();
 }
 
@@ -36,7 +37,7 @@ void TKYVProgram::showListEntry(int list, int position, int length) {
 }
 
 void TKYVProgram::FindDialog1Find() {
-    TextPane* pane = paneByName(searchTarget);
+    TextPane* pane = paneByName(m_searchTarget);
     if (!pane)
         return;
     // After the selection, or from the start when nothing is selected (the caret alone

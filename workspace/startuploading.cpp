@@ -5,6 +5,7 @@
 #include "platform/textpane.h"
 #include "platform/widgets/textholder.h"
 #include "shell/preferences.h"
+#include "ui_workspacewindow.h"
 #include "workspace/documentrecovery.h"
 #include "workspace/workspacewindow.h"
 
@@ -15,7 +16,7 @@ void TKYVProgram::FormCreate() {
     if (const auto size = windowSizeForCode(code))
         setOuterSize(*size);
     move(1, 1);
-    ui.centralwidget->placeFloatingPane(QPoint(0, 0));
+    ui->centralwidget->placeFloatingPane(QPoint(0, 0));
 
     const QByteArray entry = preferences.readLine();
     const QString startDocument =
@@ -24,9 +25,9 @@ void TKYVProgram::FormCreate() {
     // Read as Open reads a document; kept as loaded for New, with the encoding it was read
     // in.
     const DocumentText start = readDocument(startDocument);
-    ui.editingtext->setDocument(start);
+    ui->editingtext->setDocument(start);
     m_recovery->textIsClean();
-    ui.Memo1->setDocument(start);
+    ui->Memo1->setDocument(start);
 
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)

@@ -9,6 +9,7 @@
 #include "platform/widgets/tabstrip.h"
 #include "platform/widgets/windowframe.h"
 #include "shell/application.h"
+#include "ui_workspacewindow.h"
 #include "windows/aboutwindow.h"
 #include "windows/helpwindow.h"
 #include "windows/preferenceswindow.h"
@@ -62,8 +63,9 @@ QFileDialog* makeFileDialog(QWidget* parent, const char* name, const QString& ti
 } // namespace
 
 TKYVProgram::TKYVProgram(QWidget* parent)
-    : QMainWindow(parent) {
-    ui.setupUi(this);
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TKYVProgram>()) {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("KYVProgram"));
 
     QFont font = this->font();
@@ -76,7 +78,7 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     setMinimumSize(size());
     move(191, 146);
 
-    PlainTextPane* editing = ui.editingtext;
+    PlainTextPane* editing = ui->editingtext;
     // The config language coloured, for documents small enough to colour at once.
     editing->setSyntaxLexer(new ConfigLexer);
     editing->setText(QStringLiteral("editingtext"));
@@ -84,7 +86,7 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     // it the editor's settings that completion makes its own.
     m_editing = new EverydayEditing(editing, this);
     setUpEditMenu();
-    m_recovery = new DocumentRecovery(editing, ui.saveloadbox, this);
+    m_recovery = new DocumentRecovery(editing, ui->saveloadbox, this);
     QStringList listNames;
     QList<TextPane*> referencePanes;
     for (const PaneRow& row : kPaneTable) {
@@ -93,7 +95,7 @@ TKYVProgram::TKYVProgram(QWidget* parent)
         listNames.append(QString::fromLatin1(row.tabCaption));
         referencePanes.append(paneOf(row));
     }
-    auto* knowledge = new ClassKnowledge(editing, referencePanes, listNames, ui.saveloadbox, this);
+    auto* knowledge = new ClassKnowledge(editing, referencePanes, listNames, ui->saveloadbox, this);
     connect(knowledge, &ClassKnowledge::listEntryAsked, this,
             [this](int list, int position, int length) {
                 runGuarded([&] { showListEntry(list, position, length); });
@@ -101,17 +103,17 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     for (const PaneRow& row : kPaneTable) {
         if (row.dataFile)
             paneOf(row)->setReadOnly(true);
-        ui.PageControl1->addTab(QString::fromLatin1(row.tabCaption));
+        ui->PageControl1->addTab(QString::fromLatin1(row.tabCaption));
     }
-    ui.PageControl1->setCurrentIndex(5); // "Sea", while the misc pane lies on top
-    ui.centralwidget->setTabStrip(ui.PageControl1);
-    ui.centralwidget->setFloatingPane(editing);
+    ui->PageControl1->setCurrentIndex(5); // "Sea", while the misc pane lies on top
+    ui->centralwidget->setTabStrip(ui->PageControl1);
+    ui->centralwidget->setFloatingPane(editing);
     QList<QWidget*> referenceWidgets;
     for (TextPane* pane : std::as_const(referencePanes))
         referenceWidgets.append(pane);
-    ui.centralwidget->setReferencePanes(referenceWidgets);
-    ui.Memo1->hide();
-    ui.saveloadbox->hide();
+    ui->centralwidget->setReferencePanes(referenceWidgets);
+    ui->Memo1->hide();
+    ui->saveloadbox->hide();
 
     OpenDialog1 =
         makeFileDialog(this, "OpenDialog1", QStringLiteral("Open File"), QFileDialog::AcceptOpen);
@@ -124,15 +126,15 @@ TKYVProgram::TKYVProgram(QWidget* parent)
     FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
 
     const auto open = [this](const QString& path) { openDocument(path); };
-    m_recentDocuments = new RecentDocuments(ui.OpenRecent1, ui.ClearRecent1, open, this);
+    m_recentDocuments = new RecentDocuments(ui->OpenRecent1, ui->ClearRecent1, open, this);
     new FileDrop(this, editing->codeEditor()->viewport(), open);
     buildPopupMenus();
     wireMenus();
     auto* commands = new LanguageCommands(editing, knowledge->checks(), this);
-    commands->addTo(ui.Edit1, ui.GoToLine1, editing->popupMenu());
+    commands->addTo(ui->Edit1, ui->GoToLine1, editing->popupMenu());
     // F1 in an open menu, the menu bar's or a pane's, shows the application help file.
     auto* helpKey = new HelpKey(this);
-    for (QMenu* menu : ui.MainMenu1->findChildren<QMenu*>())
+    for (QMenu* menu : ui->MainMenu1->findChildren<QMenu*>())
         helpKey->watch(menu);
     for (QMenu* menu : m_popups)
         helpKey->watch(menu);
@@ -165,7 +167,7 @@ void TKYVProgram::setOuterSize(const QSize& size) {
     // Give the client area its final size now, so that the editing pane's placement is
     // measured against it.
     const int menuHeight = menuBar()->sizeHint().height();
-    ui.centralwidget->resize(width(), height() - menuHeight);
+    ui->centralwidget->resize(width(), height() - menuHeight);
 }
 
 void TKYVProgram::applyOuterSize() {
@@ -174,7 +176,7 @@ void TKYVProgram::applyOuterSize() {
     const QSize frame = frameGeometry().size() - geometry().size();
     if (size() == *m_outerSize - frame)
         return;
-    ui.centralwidget->keepPaneOnNextResize();
+    ui->centralwidget->keepPaneOnNextResize();
     setMinimumSize(*m_outerSize - frame);
     ::setOuterSize(this, *m_outerSize);
 }
@@ -198,7 +200,7 @@ void TKYVProgram::buildPopupMenus() {
         menu->setObjectName(QString::fromLatin1(row.popupMenu));
         menu->addAction(findChild<QAction*>(QString::fromLatin1(row.moveItem)));
         menu->addAction(findChild<QAction*>(QString::fromLatin1(row.stopItem)));
-        if (paneOf(row) == ui.editingtext)
+        if (paneOf(row) == ui->editingtext)
             addEditItemsTo(menu);
         m_popups[row.tab] = menu;
         paneOf(row)->setPopupMenu(menu);
@@ -212,63 +214,63 @@ void TKYVProgram::wireMenus() {
         Handler handler;
     };
     const Wiring wiring[] = {
-        {ui.New1, &TKYVProgram::New1Click},
-        {ui.Open1, &TKYVProgram::Open1Click},
-        {ui.Save1, &TKYVProgram::Save1Click},
-        {ui.SaveAs1, &TKYVProgram::SaveAs1Click},
-        {ui.Exit2, &TKYVProgram::Exit2Click},
-        {ui.ClearRecent1, &TKYVProgram::ClearRecent1Click},
-        {ui.Undo1, &TKYVProgram::Undo1Click},
-        {ui.Redo1, &TKYVProgram::Redo1Click},
-        {ui.Cut1, &TKYVProgram::Cut1Click},
-        {ui.Copy1, &TKYVProgram::Copy1Click},
-        {ui.Paste1, &TKYVProgram::Paste1Click},
-        {ui.SelectAll1, &TKYVProgram::SelectAll1Click},
-        {ui.Find1, &TKYVProgram::Find1Click},
-        {ui.FindNext1, &TKYVProgram::FindNext1Click},
-        {ui.FindPrevious1, &TKYVProgram::FindPrevious1Click},
-        {ui.Replace1, &TKYVProgram::Replace1Click},
-        {ui.GoToLine1, &TKYVProgram::GoToLine1Click},
-        {ui.ToggleComment1, &TKYVProgram::ToggleComment1Click},
-        {ui.Checkinclasses1, &TKYVProgram::Checkinclasses1Click},
-        {ui.Preferences1, &TKYVProgram::Preferences1Click},
-        {ui.Ammoclasses1, &TKYVProgram::Ammoclasses1Click},
-        {ui.WeaponClasses1, &TKYVProgram::WeaponClasses1Click},
-        {ui.Highvehicleclasses1, &TKYVProgram::Highvehicleclasses1Click},
-        {ui.Landvehicleclasses1, &TKYVProgram::Landvehicleclasses1Click},
-        {ui.AirClasses1, &TKYVProgram::AirClasses1Click},
-        {ui.Seaclasses1, &TKYVProgram::Seaclasses1Click},
-        {ui.MiscobjectsClasses1, &TKYVProgram::MiscobjectsClasses1Click},
-        {ui.EditingWindow1, &TKYVProgram::EditingWindow1Click},
-        {ui.ResetAllWindows1, &TKYVProgram::ResetAllWindows1Click},
-        {ui.Movethiswindow2, &TKYVProgram::Movethiswindow2Click},
-        {ui.Movethiswindow3, &TKYVProgram::Movethiswindow3Click},
-        {ui.Movethiswindow4, &TKYVProgram::Movethiswindow4Click},
-        {ui.Movethiswindow5, &TKYVProgram::Movethiswindow5Click},
-        {ui.Movethiswindow6, &TKYVProgram::Movethiswindow6Click},
-        {ui.Movethiswindow7, &TKYVProgram::Movethiswindow7Click},
-        {ui.Movethiswindow1, &TKYVProgram::Movethiswindow1Click},
-        {ui.Movethewindow1, &TKYVProgram::Movethewindow1Click},
-        {ui.Stopmovingthiswindow2, &TKYVProgram::Stopmovingthiswindow2Click},
-        {ui.Stopmovingthiswindow3, &TKYVProgram::Stopmovingthiswindow3Click},
-        {ui.Stopmovingthiswindow4, &TKYVProgram::Stopmovingthiswindow4Click},
-        {ui.Stopmovingthiswindow5, &TKYVProgram::Stopmovingthiswindow5Click},
-        {ui.Stopmovingthiswindow6, &TKYVProgram::Stopmovingthiswindow6Click},
-        {ui.Stopmovingthiswindow7, &TKYVProgram::Stopmovingthiswindow7Click},
-        {ui.Stopmovingthiswindow1, &TKYVProgram::Stopmovingthiswindow1Click},
-        {ui.Stopmovingthewindow1, &TKYVProgram::Stopmovingthewindow1Click},
-        {ui.Ammo1, &TKYVProgram::Ammo1Click},
-        {ui.Weapons1, &TKYVProgram::Findweaponclick},
-        {ui.findhigh, &TKYVProgram::findhighClick},
-        {ui.findland, &TKYVProgram::FindLandClick},
-        {ui.findair, &TKYVProgram::FindAirClick},
-        {ui.findsea, &TKYVProgram::FindSeaClick},
-        {ui.findmisc, &TKYVProgram::FindMiscClick},
-        {ui.Help2, &TKYVProgram::Help2Click},
-        {ui.About1, &TKYVProgram::About1Click},
+        {ui->New1, &TKYVProgram::New1Click},
+        {ui->Open1, &TKYVProgram::Open1Click},
+        {ui->Save1, &TKYVProgram::Save1Click},
+        {ui->SaveAs1, &TKYVProgram::SaveAs1Click},
+        {ui->Exit2, &TKYVProgram::Exit2Click},
+        {ui->ClearRecent1, &TKYVProgram::ClearRecent1Click},
+        {ui->Undo1, &TKYVProgram::Undo1Click},
+        {ui->Redo1, &TKYVProgram::Redo1Click},
+        {ui->Cut1, &TKYVProgram::Cut1Click},
+        {ui->Copy1, &TKYVProgram::Copy1Click},
+        {ui->Paste1, &TKYVProgram::Paste1Click},
+        {ui->SelectAll1, &TKYVProgram::SelectAll1Click},
+        {ui->Find1, &TKYVProgram::Find1Click},
+        {ui->FindNext1, &TKYVProgram::FindNext1Click},
+        {ui->FindPrevious1, &TKYVProgram::FindPrevious1Click},
+        {ui->Replace1, &TKYVProgram::Replace1Click},
+        {ui->GoToLine1, &TKYVProgram::GoToLine1Click},
+        {ui->ToggleComment1, &TKYVProgram::ToggleComment1Click},
+        {ui->Checkinclasses1, &TKYVProgram::Checkinclasses1Click},
+        {ui->Preferences1, &TKYVProgram::Preferences1Click},
+        {ui->Ammoclasses1, &TKYVProgram::Ammoclasses1Click},
+        {ui->WeaponClasses1, &TKYVProgram::WeaponClasses1Click},
+        {ui->Highvehicleclasses1, &TKYVProgram::Highvehicleclasses1Click},
+        {ui->Landvehicleclasses1, &TKYVProgram::Landvehicleclasses1Click},
+        {ui->AirClasses1, &TKYVProgram::AirClasses1Click},
+        {ui->Seaclasses1, &TKYVProgram::Seaclasses1Click},
+        {ui->MiscobjectsClasses1, &TKYVProgram::MiscobjectsClasses1Click},
+        {ui->EditingWindow1, &TKYVProgram::EditingWindow1Click},
+        {ui->ResetAllWindows1, &TKYVProgram::ResetAllWindows1Click},
+        {ui->Movethiswindow2, &TKYVProgram::Movethiswindow2Click},
+        {ui->Movethiswindow3, &TKYVProgram::Movethiswindow3Click},
+        {ui->Movethiswindow4, &TKYVProgram::Movethiswindow4Click},
+        {ui->Movethiswindow5, &TKYVProgram::Movethiswindow5Click},
+        {ui->Movethiswindow6, &TKYVProgram::Movethiswindow6Click},
+        {ui->Movethiswindow7, &TKYVProgram::Movethiswindow7Click},
+        {ui->Movethiswindow1, &TKYVProgram::Movethiswindow1Click},
+        {ui->Movethewindow1, &TKYVProgram::Movethewindow1Click},
+        {ui->Stopmovingthiswindow2, &TKYVProgram::Stopmovingthiswindow2Click},
+        {ui->Stopmovingthiswindow3, &TKYVProgram::Stopmovingthiswindow3Click},
+        {ui->Stopmovingthiswindow4, &TKYVProgram::Stopmovingthiswindow4Click},
+        {ui->Stopmovingthiswindow5, &TKYVProgram::Stopmovingthiswindow5Click},
+        {ui->Stopmovingthiswindow6, &TKYVProgram::Stopmovingthiswindow6Click},
+        {ui->Stopmovingthiswindow7, &TKYVProgram::Stopmovingthiswindow7Click},
+        {ui->Stopmovingthiswindow1, &TKYVProgram::Stopmovingthiswindow1Click},
+        {ui->Stopmovingthewindow1, &TKYVProgram::Stopmovingthewindow1Click},
+        {ui->Ammo1, &TKYVProgram::Ammo1Click},
+        {ui->Weapons1, &TKYVProgram::Findweaponclick},
+        {ui->findhigh, &TKYVProgram::findhighClick},
+        {ui->findland, &TKYVProgram::FindLandClick},
+        {ui->findair, &TKYVProgram::FindAirClick},
+        {ui->findsea, &TKYVProgram::FindSeaClick},
+        {ui->findmisc, &TKYVProgram::FindMiscClick},
+        {ui->Help2, &TKYVProgram::Help2Click},
+        {ui->About1, &TKYVProgram::About1Click},
     };
     // Undo, Redo and the clipboard's keys stay with the panes, which do the same themselves.
-    const QList<QAction*> panesOwnKeys{ui.Undo1, ui.Redo1, ui.Cut1, ui.Copy1, ui.Paste1};
+    const QList<QAction*> panesOwnKeys{ui->Undo1, ui->Redo1, ui->Cut1, ui->Copy1, ui->Paste1};
     QList<QKeySequence> shortcuts;
     for (const Wiring& w : wiring) {
         const Handler handler = w.handler;
@@ -280,7 +282,7 @@ void TKYVProgram::wireMenus() {
     for (const PaneRow& row : kPaneTable)
         paneOf(row)->setReservedShortcuts(shortcuts);
 
-    connect(ui.PageControl1, &TabStrip::currentChanged, this,
+    connect(ui->PageControl1, &TabStrip::currentChanged, this,
             guarded([this] { PageControl1Change(); }));
     connect(FindDialog1, &FindDialog::find, this, guarded([this] { FindDialog1Find(); }));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui_workspacewindow.h"
 #include "workspace/panetable.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 
 struct DocumentText;
@@ -17,13 +17,18 @@ class QMenu;
 class RecentDocuments;
 class TextPane;
 
+namespace Ui {
+class TKYVProgram;
+}
+
 // The workspace window: editing pane, seven reference panes, tab strip and menus. Its name,
 // and the names of its controls, menu items and handlers, are fixed: tests and the window's
 // layout find them by these names.
 //
 // The handlers of the menus stay here; what the editing pane has gained besides (everyday
 // editing, the class knowledge, the language commands, recovery copies, recent documents,
-// file drops) are objects of their own, made and wired in the constructor.
+// file drops) are objects of their own, made and wired in the constructor. Every control and
+// service has an object name, by which tests find it.
 class TKYVProgram : public QMainWindow {
     Q_OBJECT
 public:
@@ -105,6 +110,8 @@ public:
     void FindSeaClick();
     void FindMiscClick();
     void FindDialog1Find();
+    // Control name of the reference pane that Find Next searches; empty at start.
+    const QString& searchTarget() const { return m_searchTarget; }
 
     // Help menu
     void Help2Click();
@@ -119,32 +126,14 @@ public:
     // of its text selected (look-up of a class that a list names).
     void showListEntry(int list, int position, int length);
 
-    // Sets the outer size of the window (frame included where the window system reports
-    // one).
-    void setOuterSize(const QSize& size);
-
-    // Enables the Edit menu's items that can act now, and greys the others. `askClipboard`:
-    // Paste also asks whether the clipboard holds text, which may take a moment.
-    void updateEditMenu(bool askClipboard = false);
-    // The pane the Edit menu acts on: the one of the eight that last had the focus.
-    TextPane* editTarget() const;
-    // Puts the Edit menu's commands on the text into the editing pane's pop-up menu, below
-    // its own items: they act on the editing pane, greyed as in the Edit menu.
-    void addEditItemsTo(QMenu* popup);
-
-    Ui::TKYVProgram ui;
-    QFileDialog* OpenDialog1 = nullptr; // open dialog of the File menu
-    QFileDialog* SaveDialog1 = nullptr; // save dialog of the File menu
-    FindDialog* FindDialog1 = nullptr;  // find dialog of the Search menu
-
-    // Control name of the reference pane that Find Next searches; empty at start.
-    QString searchTarget;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sets the outer size of the window (frame included where the window system reports
+    // one).
+    void setOuterSize(const QSize& size);
     void applyOuterSize();
     void wireMenus();
     void buildPopupMenus();
@@ -168,11 +157,25 @@ private:
     // The Edit menu's items greyed and enabled as the focus, the selection and the text
     // change (workspace/editmenu.cpp).
     void setUpEditMenu();
+    // Enables the Edit menu's items that can act now, and greys the others. `askClipboard`:
+    // Paste also asks whether the clipboard holds text, which may take a moment.
+    void updateEditMenu(bool askClipboard = false);
+    // The pane the Edit menu acts on: the one of the eight that last had the focus.
+    TextPane* editTarget() const;
+    // Puts the Edit menu's commands on the text into the editing pane's pop-up menu, below
+    // its own items: they act on the editing pane, greyed as in the Edit menu.
+    void addEditItemsTo(QMenu* popup);
 
+    std::unique_ptr<Ui::TKYVProgram> ui;
+    QFileDialog* OpenDialog1 = nullptr; // open dialog of the File menu
+    QFileDialog* SaveDialog1 = nullptr; // save dialog of the File menu
+    FindDialog* FindDialog1 = nullptr;  // find dialog of the Search menu
     EverydayEditing* m_editing = nullptr;
     DocumentRecovery* m_recovery = nullptr;
     RecentDocuments* m_recentDocuments = nullptr;
 
+    // Control name of the reference pane that Find Next searches; empty at start.
+    QString m_searchTarget;
     std::array<QMenu*, kPaneCount> m_popups{};
     // The outer size asked for; the frame is known only once the window is shown.
     std::optional<QSize> m_outerSize;
