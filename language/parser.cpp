@@ -40,7 +40,7 @@ public:
         : m_parsed(parsed)
         , m_tree(parsed.tree)
         , m_tokens(parsed.tree, includes, parsed.faults, cancellation)
-        , m_scopes(cancellation)
+        , m_scopes(parsed.tree, cancellation)
         , m_cancellation(cancellation) {}
 
     void run();

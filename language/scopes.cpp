@@ -7,31 +7,46 @@
 
 namespace {
 
-bool sameName(const char* a, std::uint32_t length, QByteArrayView b) {
-    return Names::same(QByteArrayView(a, qsizetype(length)), b);
-}
-
-// Sorts items by their 32-bit hashes, keeping the order of equal ones: three passes of
-// counting eleven bits at a time, each reading and writing the items in order.
-template <typename T, typename Hash>
-void sortByHash(LargeMemory::Vector<T>& items, LargeMemory::Vector<T>& other, Hash&& hashOf) {
-    other.resize(items.size());
-    for (int shift = 0; shift < 33; shift += 11) {
-        size_t counts[2049] = {};
-        for (const T& item : items)
-            ++counts[((hashOf(item) >> shift) & 2047) + 1];
-        for (size_t b = 1; b < 2049; ++b)
-            counts[b] += counts[b - 1];
-        for (const T& item : items)
-            other[counts[(hashOf(item) >> shift) & 2047]++] = item;
-        items.swap(other);
+// Sorts keys by their hashes, and keys of one hash in the order they came (by `entry`), in
+// place: the keys go to their buckets of the hash's top eleven bits, each bucket is then
+// sorted on its own. No second array of them is needed, which for the outermost block of a
+// big document is megabytes.
+template <typename Keyed> void sortByHash(LargeMemory::Vector<Keyed>& keys) {
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    auto bucketOf = [](const Keyed& k) { return size_t(k.hash >> (32 - kBits)); };
+    size_t starts[kBuckets + 1] = {};
+    for (const Keyed& key : keys)
+        ++starts[bucketOf(key) + 1];
+    for (size_t b = 1; b <= kBuckets; ++b)
+        starts[b] += starts[b - 1];
+    size_t next[kBuckets];
+    std::copy(starts, starts + kBuckets, next);
+    // Each key swapped into the bucket it belongs to until the one in its place belongs
+    // there too.
+    for (size_t b = 0; b < kBuckets; ++b) {
+        while (next[b] < starts[b + 1]) {
+            Keyed key = keys[next[b]];
+            size_t home = bucketOf(key);
+            while (home != b) {
+                std::swap(key, keys[next[home]++]);
+                home = bucketOf(key);
+            }
+            keys[next[b]++] = key;
+        }
     }
+    for (size_t b = 0; b < kBuckets; ++b)
+        std::sort(keys.begin() + qsizetype(starts[b]), keys.begin() + qsizetype(starts[b + 1]),
+                  [](const Keyed& x, const Keyed& y) {
+                      return x.hash != y.hash ? x.hash < y.hash : x.entry < y.entry;
+                  });
 }
 
 } // namespace
 
-Scopes::Scopes(const Cancellation& cancellation)
-    : m_cancellation(cancellation) {
+Scopes::Scopes(const SyntaxTree& tree, const Cancellation& cancellation)
+    : m_tree(tree)
+    , m_cancellation(cancellation) {
     m_blocks.push_back({0, false, false, false, nullptr, {}});
 }
 
@@ -140,7 +155,7 @@ std::uint32_t Scopes::findClass(std::uint32_t from, std::uint32_t to, QByteArray
     for (std::uint32_t e = from; e < to; ++e) {
         const Entry& candidate = entry(e);
         if (candidate.hash == hash && candidate.what != What::Property &&
-            sameName(candidate.name, candidate.length, name))
+            Names::same(nameOf(candidate), name))
             return e;
     }
     return kNone;
@@ -155,7 +170,7 @@ void Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
             for (std::uint32_t e = block.firstEntry; e < m_entries.size(); ++e) {
                 const Entry& earlier = entry(e);
                 if (earlier.hash == hash && earlier.what == what &&
-                    sameName(earlier.name, earlier.length, name)) {
+                    Names::same(nameOf(earlier), name)) {
                     definedTwice.push_back({node, earlier.node});
                     break;
                 }
@@ -164,7 +179,7 @@ void Scopes::declare(QByteArrayView name, What what, std::uint32_t node) {
         if (m_entries.size() - block.firstEntry >= kLinearLimit)
             block.large = true;
     }
-    m_entries.push_back({name.data(), std::uint32_t(name.size()), hash, node, what});
+    m_entries.push_back({hash, node, what});
 }
 
 void Scopes::lookUp(QByteArrayView name, std::uint32_t node) {
@@ -177,57 +192,55 @@ QByteArrayView Scopes::viewOf(const Question& question) {
     return QByteArrayView(question.name, qsizetype(question.length));
 }
 
-void Scopes::answer(const Question& question, std::uint32_t found) {
-    // Found as written: nothing to tell.
+void Scopes::answer(const Question& question, std::uint32_t found, QByteArrayView declaredAs) {
     const Entry& declaration = entry(found);
-    const QByteArrayView declaredAs(declaration.name, qsizetype(declaration.length));
+    if (declaredAs.isNull())
+        declaredAs = nameOf(declaration);
+    // Found as written: nothing to tell.
     if (declaredAs == viewOf(question))
         return;
     writtenOtherwise.push_back({question.node, declaration.node, viewOf(question), declaredAs});
 }
 
-void Scopes::noteFound(Block& block, std::uint32_t found) {
+void Scopes::noteFound(Block& block, std::uint32_t found, QByteArrayView name) {
     FoundNames& table = block.foundNames;
     if (table.count >= kFoundLimit)
         return;
     if ((table.count + 1) * 2 > table.cells.size()) {
-        std::vector<std::uint32_t> old;
+        std::vector<FoundNames::Cell> old;
         old.swap(table.cells);
-        table.cells.assign(std::max<size_t>(16, old.size() * 2), 0);
+        table.cells.assign(std::max<size_t>(16, old.size() * 2), {});
         table.count = 0;
-        for (const std::uint32_t e : old)
-            if (e != 0)
-                noteFound(block, e - 1);
+        for (const FoundNames::Cell& cell : old)
+            if (cell.entry != 0)
+                noteFound(block, cell.entry - 1, cell.name);
     }
-    const Entry& own = entry(found);
+    const std::uint32_t hash = entry(found).hash;
     const std::uint32_t mask = std::uint32_t(table.cells.size()) - 1;
-    for (std::uint32_t slot = own.hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t at = table.cells[slot];
-        if (at == 0) {
-            table.cells[slot] = found + 1;
+    for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        FoundNames::Cell& cell = table.cells[slot];
+        if (cell.entry == 0) {
+            cell = {found + 1, name};
             ++table.count;
             return;
         }
-        const Entry& other = entry(at - 1);
-        if (other.hash == own.hash &&
-            sameName(other.name, other.length, QByteArrayView(own.name, qsizetype(own.length))))
+        if (entry(cell.entry - 1).hash == hash && Names::same(cell.name, name))
             return; // the first found stays
     }
 }
 
-std::uint32_t Scopes::foundBefore(const Block& block, const Question& question) const {
+const Scopes::FoundNames::Cell* Scopes::foundBefore(const Block& block,
+                                                    const Question& question) const {
     const FoundNames& table = block.foundNames;
     if (table.count == 0)
-        return kNone;
+        return nullptr;
     const std::uint32_t mask = std::uint32_t(table.cells.size()) - 1;
     for (std::uint32_t slot = question.hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t at = table.cells[slot];
-        if (at == 0)
-            return kNone;
-        const Entry& candidate = entry(at - 1);
-        if (candidate.hash == question.hash &&
-            sameName(candidate.name, candidate.length, viewOf(question)))
-            return at - 1 < question.before ? at - 1 : kNone;
+        const FoundNames::Cell& cell = table.cells[slot];
+        if (cell.entry == 0)
+            return nullptr;
+        if (entry(cell.entry - 1).hash == question.hash && Names::same(cell.name, viewOf(question)))
+            return cell.entry - 1 < question.before ? &cell : nullptr;
     }
 }
 
@@ -236,8 +249,8 @@ void Scopes::ask(size_t k, Question question) {
     // the block inside it began.
     for (;;) {
         Block& block = m_blocks[k];
-        if (const std::uint32_t found = foundBefore(block, question); found != kNone) {
-            answer(question, found);
+        if (const FoundNames::Cell* found = foundBefore(block, question)) {
+            answer(question, found->entry - 1, found->name);
             return;
         }
         if (block.large) {
@@ -250,8 +263,9 @@ void Scopes::ask(size_t k, Question question) {
         const std::uint32_t found =
             findClass(block.firstEntry, question.before, name, question.hash);
         if (found != kNone) {
-            answer(question, found);
-            noteFound(block, found);
+            const QByteArrayView declaredAs = nameOf(entry(found));
+            answer(question, found, declaredAs);
+            noteFound(block, found, declaredAs);
             return;
         }
         if (k == 0) {
@@ -273,8 +287,7 @@ void Scopes::settle(Block& block, std::uint32_t end) {
     names.reserve(end - block.firstEntry);
     for (std::uint32_t e = block.firstEntry; e < end; ++e)
         names.push_back({entry(e).hash, e});
-    LargeMemory::Vector<Keyed> scratch;
-    sortByHash(names, scratch, [](const Keyed& k) { return k.hash; });
+    sortByHash(names);
 
     // Names defined twice: a later definition of the same kind as the first, unless both
     // were among the names found at once while the block was small.
@@ -291,10 +304,16 @@ void Scopes::settle(Block& block, std::uint32_t end) {
             const Entry& later = entry(names[a].entry);
             if (later.what == What::Forward)
                 continue;
-            const QByteArrayView name(later.name, qsizetype(later.length));
+            // Most hashes have one name: its name is read only when there is another to
+            // compare it with.
+            QByteArrayView name;
             const auto first = std::find_if(firsts.begin(), firsts.end(), [&](std::uint32_t f) {
                 const Entry& e = entry(f);
-                return e.what == later.what && sameName(e.name, e.length, name);
+                if (e.what != later.what)
+                    return false;
+                if (name.isNull())
+                    name = nameOf(later);
+                return Names::same(nameOf(e), name);
             });
             if (first == firsts.end())
                 firsts.push_back(names[a].entry);
@@ -314,8 +333,7 @@ void Scopes::settle(Block& block, std::uint32_t end) {
     order.reserve(heads.size());
     for (std::uint32_t h = 0; h < heads.size(); ++h)
         order.push_back({heads[h].hash, h});
-    sortByHash(order, scratch, [](const Keyed& k) { return k.hash; });
-    scratch = {};
+    sortByHash(order);
     LargeMemory::Vector<std::uint32_t> first(heads.size(), kNone);
     size_t at = 0;
     for (const Keyed& key : order) {
@@ -326,8 +344,7 @@ void Scopes::settle(Block& block, std::uint32_t end) {
         const QByteArrayView name(head.name, qsizetype(head.length));
         for (size_t i = at; i < names.size() && names[i].hash == head.hash; ++i) {
             const Entry& candidate = entry(names[i].entry);
-            if (candidate.what != What::Property &&
-                sameName(candidate.name, candidate.length, name)) {
+            if (candidate.what != What::Property && Names::same(nameOf(candidate), name)) {
                 first[key.entry] = names[i].entry;
                 break;
             }

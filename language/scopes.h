@@ -2,6 +2,7 @@
 
 #include "language/cancellation.h"
 #include "language/largememory.h"
+#include "language/syntaxtree.h"
 
 #include <QByteArrayView>
 #include <cstdint>
@@ -24,7 +25,9 @@ public:
     enum class What : std::uint8_t { Class, Forward, Property };
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-    explicit Scopes(const Cancellation& cancellation = {});
+    // Names are read from `tree`, where the parser has put each node's name before it is
+    // declared.
+    explicit Scopes(const SyntaxTree& tree, const Cancellation& cancellation = {});
     ~Scopes();
 
     // A class body begins; `inherits`: its class has a base, so that members it does not
@@ -35,7 +38,7 @@ public:
     // The text ends: every block still open is closed.
     void finish();
 
-    // Declares a name of `node` in the innermost block.
+    // Declares `name`, the name of `node`, in the innermost block.
     void declare(QByteArrayView name, What what, std::uint32_t node);
     // Looks up the base `name` of the class `node` where the class stands.
     void lookUp(QByteArrayView name, std::uint32_t node);
@@ -68,9 +71,9 @@ public:
     LargeMemory::Vector<Unfound> unfound;
 
 private:
+    // A name declared: its node, whose name the tree holds. Twelve bytes: the outermost
+    // block of a big document holds hundreds of thousands.
     struct Entry {
-        const char* name;
-        std::uint32_t length;
         std::uint32_t hash;
         std::uint32_t node;
         What what;
@@ -107,7 +110,11 @@ private:
     // large block. Most classes of a big block derive from a few bases, so this stays
     // small; it takes no more than kFoundLimit names.
     struct FoundNames {
-        std::vector<std::uint32_t> cells; // an entry + 1, or 0; at most half are used
+        struct Cell {
+            std::uint32_t entry = 0; // + 1; 0: empty
+            QByteArrayView name;     // the entry's, read once
+        };
+        std::vector<Cell> cells; // at most half are used
         std::uint32_t count = 0;
     };
     static constexpr std::uint32_t kFoundLimit = 1024;
@@ -124,6 +131,7 @@ private:
 
     Entry& entry(std::uint32_t e) { return m_entries[e]; }
     const Entry& entry(std::uint32_t e) const { return m_entries[e]; }
+    QByteArrayView nameOf(const Entry& entry) const { return m_tree.name(entry.node); }
     // The first class declared as `name` among entries [from, to), or kNone.
     std::uint32_t findClass(std::uint32_t from, std::uint32_t to, QByteArrayView name,
                             std::uint32_t hash) const;
@@ -134,14 +142,16 @@ private:
     template <typename Each> static void eachQuestion(const Asked& asked, Each&& each);
     // Answers a large block's questions and finds its names defined twice.
     void settle(Block& block, std::uint32_t end);
-    // `question` is answered by the declaration of entry `found`.
-    void answer(const Question& question, std::uint32_t found);
-    // Notes that entry `found` of `block` answered a question of its name; the entry a
-    // question of that name found before, or kNone.
-    void noteFound(Block& block, std::uint32_t found);
-    std::uint32_t foundBefore(const Block& block, const Question& question) const;
+    // `question` is answered by the declaration of entry `found`, whose name is `declaredAs`
+    // (read from the tree when not given).
+    void answer(const Question& question, std::uint32_t found, QByteArrayView declaredAs = {});
+    // Notes that entry `found` of `block` answered a question of its name.
+    void noteFound(Block& block, std::uint32_t found, QByteArrayView name);
+    // The entry a question of `question`'s name found before in `block`, or nothing.
+    const FoundNames::Cell* foundBefore(const Block& block, const Question& question) const;
     static QByteArrayView viewOf(const Question& question);
 
+    const SyntaxTree& m_tree;
     LargeMemory::ChunkedArray<Entry> m_entries;
     std::vector<Block> m_blocks;
     Cancellation m_cancellation;
