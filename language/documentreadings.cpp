@@ -27,8 +27,6 @@ DocumentReadings::~DocumentReadings() {
     if (m_stop)
         m_stop->store(true);
     m_alive.reset();
-    for (const auto& then : m_waiting)
-        then(nullptr);
 }
 
 void DocumentReadings::setPath(const QString& path) {

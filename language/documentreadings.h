@@ -81,7 +81,8 @@ public:
     // the application's).
     DocumentReadings(Host host, ClassIndex* index, QThreadPool* pool = nullptr,
                      QObject* parent = nullptr);
-    // Asks a reading under way to stop; it ends on its own, holding what it borrowed.
+    // Asks a reading under way to stop; it ends on its own, holding what it borrowed. What
+    // still waits for a reading is dropped unanswered: see giveUpWaiting.
     ~DocumentReadings() override;
 
     // The document's path: its includes are read from its folder (empty: none is read).
@@ -119,8 +120,10 @@ public:
 
     // Calls `then` with the reading of the text as it is now, its facts in place: at once
     // when there is one, else once there is (a reading begun at once if need be). With null
-    // when the readings end first, or the text cannot be read.
+    // when the readings are given up first (giveUpWaiting), or the text cannot be read.
     void whenCurrent(std::function<void(const Reading*)> then);
+    // Answers what waits for a reading with null: the document goes.
+    void giveUpWaiting() { answerWaiting(nullptr); }
 
 signals:
     // A reading of the text as it is now is done: its faults are in place.

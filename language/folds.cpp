@@ -4,34 +4,6 @@
 
 namespace Folds {
 
-void FoldState::take(unsigned char c, char style) {
-    using namespace ConfigSyntax;
-    switch (style) {
-    case ClassName:
-    case BaseClass:
-        awaitingBlock = true;
-        return;
-    case Operator:
-        if (c == '{')
-            ++depth;
-        else if (c == '}')
-            depth = std::max(0, depth - 1);
-        if (c != ':')
-            awaitingBlock = false;
-        return;
-    case Comment:
-    case Preprocessor:
-        return;
-    case Default:
-        if (c <= ' ')
-            return; // blanks and line ends
-        awaitingBlock = false;
-        return;
-    default:
-        awaitingBlock = false;
-    }
-}
-
 std::vector<Fold> foldsOf(QByteArrayView text, const Cancellation& cancellation) {
     std::vector<Fold> folds;
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/cancellation.h"
+#include "language/configsyntax.h"
 
 #include <QByteArrayView>
 #include <algorithm>
@@ -23,8 +24,34 @@ struct FoldState {
     int pack() const { return (std::min(depth, 1 << 20) << 1) | (awaitingBlock ? 1 : 0); }
     static FoldState unpack(int packed) { return {packed >> 1, (packed & 1) != 0}; }
 
-    // Takes one styled byte.
-    void take(unsigned char c, char style);
+    // Takes one styled byte: inline, as the colouring calls it for every byte it styles.
+    void take(unsigned char c, char style) {
+        using namespace ConfigSyntax;
+        switch (style) {
+        case ClassName:
+        case BaseClass:
+            awaitingBlock = true;
+            return;
+        case Operator:
+            if (c == '{')
+                ++depth;
+            else if (c == '}')
+                depth = std::max(0, depth - 1);
+            if (c != ':')
+                awaitingBlock = false;
+            return;
+        case Comment:
+        case Preprocessor:
+            return;
+        case Default:
+            if (c <= ' ')
+                return; // blanks and line ends
+            awaitingBlock = false;
+            return;
+        default:
+            awaitingBlock = false;
+        }
+    }
 };
 
 struct Fold {

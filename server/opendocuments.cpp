@@ -121,6 +121,7 @@ void OpenDocuments::close(const QString& uri) {
     std::unique_ptr<OpenDocument> document = std::move(it->second);
     m_documents.erase(it);
     // What waits for its reading is answered with nothing; its reading is asked to stop.
+    document->readings->giveUpWaiting();
     document->readings.reset();
     // Documents that include it read it from the disk again.
     fileChanged(document->path);
