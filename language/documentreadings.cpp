@@ -153,7 +153,7 @@ void DocumentReadings::start() {
     m_stop = std::make_shared<std::atomic<bool>>(false);
     const quint64 job = ++m_job;
     const std::weak_ptr<char> alive = m_alive;
-    auto post = [alive, this](auto function) {
+    auto post = [alive](auto function) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [alive, function = std::move(function)]() mutable {
