@@ -68,20 +68,20 @@ void tell(const QString& message) {
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
-// A file's text as the check reads it: mapped in place where the system can map it (no
-// copy of a text that is UTF-8 already, and none of the editor's limits, which come from
-// its 32-bit positions), else read whole; text in Windows-1252 made UTF-8, as the editor
-// reads it. Line ends stay as they are: the library reads LF, CR LF and CR alike.
+// A file's text as the check reads it: an ordinary file, mapped in place where the system
+// can map it (no copy of a text that is UTF-8 already, and none of the editor's limits,
+// which come from its 32-bit positions), else read whole; text in Windows-1252 made UTF-8, as the
+// editor reads it. Line ends stay as they are: the library reads LF, CR LF and CR alike.
 class CheckedText {
 public:
     // Throws Failure when the file cannot be opened or read.
     explicit CheckedText(const QString& name)
         : m_file(name) {
-        const QFileInfo info(name);
-        if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
+        // Only an ordinary file: a pipe or a device could be read for ever.
+        if (!QFileInfo(name).isFile() || !m_file.open(QIODevice::ReadOnly))
             throw FileOpenFailure(name);
         const qint64 size = m_file.size();
-        uchar* mapped = size > 0 && info.isFile() ? m_file.map(0, size) : nullptr;
+        uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr;
         QByteArray bytes;
         if (mapped) {
             bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +84,11 @@ void writeFixture(const QDir& folder) {
     write(folder, QStringLiteral("addon/warnings.cpp"),
           "class Unlisted;\n#include \"missing.hpp\"\n");
     write(folder, QStringLiteral("addon/bullet.cpp"), "class MyBullet : BulletBase {};\n");
+    // A pipe that nothing writes to: reading it would wait for ever.
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("addon/pipe.cpp"))).constData(),
+                 0600),
+        0);
     write(folder, QStringLiteral("addon/table.cpp"), "class X : ListedAfterTable {};\n");
     write(folder, QStringLiteral("tables/ammos.kyv"),
           "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
@@ -138,6 +144,9 @@ void CheckCommandTest::checked_data() {
         << QByteArray("kyvwendrake: missing.cpp: no such file\n"
                       "kyvwendrake: addon: a folder, not a file\n"
                       "kyvwendrake: a file name is empty\n");
+    QTest::newRow("a pipe, not a file")
+        << QStringList{"--check", "addon/pipe.cpp", "addon/valid.cpp"} << 2 << QByteArray()
+        << QByteArray("kyvwendrake: addon/pipe.cpp: not a file\n");
     QTest::newRow("the working directory's lists")
         << QStringList{"--check", "addon/bullet.cpp"} << 0
         << QByteArray("addon/bullet.cpp:1:18: warning: BulletBase is no macro defined here, nor "
