@@ -68,6 +68,10 @@ private:
     void list(std::uint32_t node);
     // The `;` that ends a statement whose last token ends at `end`; marks its lack.
     void semicolon(std::uint32_t node, const SyntaxToken& last, const QString& message);
+    // The `;` after a list's or an enum's closing brace: taken quietly where a fault inside
+    // was marked already, else as semicolon() takes it.
+    void closingSemicolon(std::uint32_t node, const SyntaxToken& last, bool marked,
+                          const QString& message);
     // After a fault: on to the next statement, marking nothing more.
     void recover();
     // Parentheses of a macro call, the ( next.
@@ -363,6 +367,16 @@ void Parser::semicolon(std::uint32_t node, const SyntaxToken& last, const QStrin
     fault(last, message, fix);
 }
 
+void Parser::closingSemicolon(std::uint32_t node, const SyntaxToken& last, bool marked,
+                              const QString& message) {
+    if (!marked) {
+        semicolon(node, last, message);
+        return;
+    }
+    if (m_tokens.peek().is(';'))
+        endNode(node, m_tokens.next());
+}
+
 void Parser::classStatement(const SyntaxToken& keyword) {
     const std::uint32_t node = addNode(Kind::Class, keyword);
     m_tree.node(node).link = node + 1; // no body, unless a block follows
@@ -519,12 +533,7 @@ void Parser::enumStatement(const SyntaxToken& keyword) {
             marked = true;
         }
     }
-    if (marked) {
-        if (m_tokens.peek().is(';'))
-            endNode(node, m_tokens.next());
-        return;
-    }
-    semicolon(node, last, kEnumWithoutSemicolon);
+    closingSemicolon(node, last, marked, kEnumWithoutSemicolon);
 }
 
 void Parser::nameStatement(const SyntaxToken& name) {
@@ -749,12 +758,7 @@ void Parser::list(std::uint32_t node) {
             marked = true;
         }
     }
-    if (marked) {
-        if (m_tokens.peek().is(';'))
-            endNode(node, m_tokens.next());
-        return;
-    }
-    semicolon(node, last, kValueWithoutSemicolon);
+    closingSemicolon(node, last, marked, kValueWithoutSemicolon);
 }
 
 } // namespace
