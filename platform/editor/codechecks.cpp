@@ -33,10 +33,6 @@ constexpr long kErrorColour = 0x1C1CD0;   // red
 constexpr long kWarningColour = 0x0090E0; // amber
 constexpr int kMarginWidth = 12;
 
-} // namespace
-
-namespace {
-
 // The editor's own buffer, lent to a reading: read in place until the editor asks the
 // reading to stop, which it does before it changes the text or moves the buffer.
 class EditorTextLease : public TextLease {
