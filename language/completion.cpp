@@ -50,7 +50,7 @@ bool atStatementStartInBody(const ClassIndex& index, const TextPieces& text, qsi
 }
 
 bool opensWhenTyped(const ClassIndex& index, const TextPieces& text, qsizetype caret) {
-    if (caret < 1 || caret > text.size())
+    if (caret < 1 || caret > text.size() || !NameSpan::isNameByte(text.at(caret - 1)))
         return false;
     // The name characters before the one just typed.
     qsizetype start = caret - 1;
@@ -58,18 +58,16 @@ bool opensWhenTyped(const ClassIndex& index, const TextPieces& text, qsizetype c
            NameSpan::isNameByte(text.at(start - 1)))
         --start;
     const qsizetype before = caret - 1 - start;
-    bool opens = false;
-    if (before < 1 || caret - start > NameSpan::kLongest || isDigit(text.at(caret - 1))) {
-        opens = before == 1 && !isDigit(text.at(start)) && NameSpan::isNameByte(text.at(start));
-    } else {
-        opens = true;
-        for (qsizetype i = start + 1; i < caret - 1; ++i)
-            if (!isDigit(text.at(i)))
-                opens = false;
-        // A letter after digits alone (30R), or the second character of a name (Bu, 2S).
-        opens = opens && (before == 1 || isDigit(text.at(start)));
-    }
-    return opens && NameSpan::isNameByte(text.at(caret - 1)) && !isComment(index, caret - 1);
+    if (before < 1 || caret - start > NameSpan::kLongest)
+        return false;
+    bool digitsBefore = true;
+    for (qsizetype i = start; i < caret - 1; ++i)
+        digitsBefore = digitsBefore && isDigit(text.at(i));
+    // The second character of a name (Bu, 2S, B2), or a letter after digits alone (30R);
+    // digits alone are a number being typed.
+    const bool opens =
+        isDigit(text.at(caret - 1)) ? before == 1 && !digitsBefore : before == 1 || digitsBefore;
+    return opens && !isComment(index, caret - 1);
 }
 
 List listAt(const ClassIndex& index, const TextPieces& text, qsizetype caret, Trigger trigger,

@@ -66,9 +66,9 @@ std::vector<IncludedClass> includedClasses(const SyntaxTree& tree,
         const qsizetype position = tree.namePosition(i);
         const qsizetype line = index->lineOf(position);
         const qsizetype lineStart = index->lineStart(line);
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < text.size() && text[lineEnd] != '\n' && text[lineEnd] != '\r')
-            ++lineEnd;
+        // To the next line's start: shownLine leaves the line end out.
+        const qsizetype lineEnd =
+            line + 1 < index->lineCount() ? index->lineStart(line + 1) : text.size();
         IncludedClass included;
         included.name = name.toByteArray();
         included.file = tree.file(file).shown;

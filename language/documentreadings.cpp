@@ -118,11 +118,8 @@ void DocumentReadings::whenCurrent(std::function<void(const Reading*)> then) {
         return;
     }
     m_waiting.push_back(std::move(then));
-    if (!readingCurrent()) {
-        m_pause.stop();
-        m_soon.stop();
-        start();
-    }
+    if (!readingCurrent())
+        readNow();
 }
 
 void DocumentReadings::answerWaiting(const Reading* reading) {

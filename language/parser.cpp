@@ -26,6 +26,19 @@ QString text(const SyntaxToken& token) {
     return QString::fromUtf8(token.text());
 }
 
+// Whether `token` is an identifier: a word that begins with a letter or an underscore, not
+// digits running into letters.
+bool isIdentifier(const SyntaxToken& token) {
+    return token.kind == TokenKind::Word &&
+           ConfigSyntax::classOf(static_cast<unsigned char>(token.data[0])) == ConfigSyntax::Word;
+}
+
+// Whether nothing of the statement follows on the line before `next`: the end of the text,
+// a closing brace, a line end or a preprocessor line.
+bool endsItsLine(const SyntaxToken& next) {
+    return next.kind == TokenKind::End || next.is('}') || next.newline || next.directive;
+}
+
 // Whether `token` can name a class: a name, also one that begins with a digit
 // (2S6M_Tunguska) or is digits alone; not the keyword class.
 bool namesClass(const SyntaxToken& token) {
@@ -217,13 +230,10 @@ void Parser::warning(const SyntaxToken& at, const QString& message) {
 
 bool Parser::mayBeMacroUse() {
     const SyntaxToken& t = m_tokens.peek();
-    if (t.kind != TokenKind::Word || t.fromMacro ||
-        ConfigSyntax::classOf(static_cast<unsigned char>(t.data[0])) != ConfigSyntax::Word ||
-        m_tokens.macros().isUndefined(t.text()))
+    if (!isIdentifier(t) || t.fromMacro || m_tokens.macros().isUndefined(t.text()))
         return false;
     const SyntaxToken& after = m_tokens.peek(1);
-    return after.is(';') || after.is('(') || after.is('}') || after.kind == TokenKind::End ||
-           after.newline || after.directive;
+    return after.is(';') || after.is('(') || endsItsLine(after);
 }
 
 qsizetype Parser::lineOf(int file, std::uint32_t position) {
@@ -314,7 +324,7 @@ void Parser::statement() {
             simpleStatement(t, Kind::Import);
         else if (t.isWord("enum"))
             enumStatement(t);
-        else if (ConfigSyntax::classOf(static_cast<unsigned char>(t.data[0])) == ConfigSyntax::Word)
+        else if (isIdentifier(t))
             nameStatement(t);
         else {
             fault(t, QStringLiteral("%1 cannot begin a statement.").arg(text(t)));
@@ -512,9 +522,7 @@ void Parser::enumStatement(const SyntaxToken& keyword) {
         }
         if (wantName) {
             wantName = false;
-            const bool name = last.kind == TokenKind::Word &&
-                              ConfigSyntax::classOf(static_cast<unsigned char>(last.data[0])) ==
-                                  ConfigSyntax::Word;
+            const bool name = isIdentifier(last);
             if (!name && !marked) {
                 fault(last, QStringLiteral("An enum lists names, not %1.").arg(text(last)));
                 marked = true;
@@ -642,11 +650,10 @@ void Parser::nameStatement(const SyntaxToken& name) {
     // cannot see defines, which may stand for anything, declarations too.
     const std::uint32_t node = addNode(Kind::MacroCall, name);
     setName(node, name);
-    const bool alone =
-        after.kind == TokenKind::End || after.is('}') || after.newline || after.directive;
     if (m_scopes.mayHaveUnseen() || m_tokens.uncertainties() != 0) {
         m_scopes.setUncertain();
-    } else if (alone && !name.fromMacro && !m_tokens.macros().isUndefined(name.text())) {
+    } else if (endsItsLine(after) && !name.fromMacro &&
+               !m_tokens.macros().isUndefined(name.text())) {
         warning(name, QStringLiteral("%1 is no macro defined here: the game needs = and a value "
                                      "after a name.")
                           .arg(text(name)));
